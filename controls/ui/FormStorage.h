@@ -1,0 +1,105 @@
+#pragma once
+// A form's placement and chosen properties kept between runs, in the settings store or an
+// INI file. Qt has no "loaded" step and a dialog closes without a close event, so every form
+// keeps one convention:
+//   - it makes its storage, sets it up, and calls Attach() once its components exist;
+//   - the storage then restores on each show, and saves when a close is accepted (the
+//     close event of a window, the end of a dialog), both while Active;
+//   - its destructor calls FormDestroy() first, while the components are still whole, which
+//     saves once more when the form goes without having been closed.
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls/core/PlacementValues.h"
+#include "controls/core/StoredProps.h"
+#include "controls/ui/PropsStorage.h"
+
+namespace gs {
+
+enum TPlacementOption : int { fpState = 1, fpPosition = 2, fpActiveControl = 4 };
+
+class TFormPlacement : public QObject {
+    Q_OBJECT
+public:
+    explicit TFormPlacement(QWidget* form);
+    ~TFormPlacement() override;
+
+    bool Active = true;
+    bool UseRegistry = false;
+    RegRootId RegistryRoot = HKEY_CURRENT_USER;
+    // The key path with UseRegistry, else the INI file; empty: named after the program.
+    std::string IniFileName;
+    // Empty: the form's class name.
+    std::string IniSection;
+    int Options = fpState | fpPosition;
+    int Version = 0;
+    std::function<void()> OnSavePlacement;
+    std::function<void()> OnRestorePlacement;
+    // Where failures of the form events go (the program's error handler); by default they
+    // are dropped.
+    std::function<void(std::exception_ptr)> OnError;
+
+    void SetRegistryStore(RegistryStore& store) { store_ = &store; }
+    void Attach();
+    void FormDestroy();
+    void Save();
+    void Restore();
+    // One integer of the section, through the open storage or one opened for the call.
+    int ReadInteger(const std::string& name, int def);
+    void WriteInteger(const std::string& name, int value);
+    // True when the last restore moved the form.
+    bool PlacementApplied() const { return applied_; }
+    QWidget* Form() const { return form_; }
+    std::string Section() const;
+    std::string FileName() const;
+
+protected:
+    virtual void SaveData(IPlacementStorage& storage);
+    virtual void RestoreData(IPlacementStorage& storage);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool restored_ = false;
+
+private:
+    std::unique_ptr<IPlacementStorage> openStorage(bool readOnly);
+    void closeStorage();
+    template <class F>
+    void guarded(F&& body);
+    TScreenInfo screenInfo() const;
+
+    QPointer<QWidget> form_;
+    RegistryStore* store_;
+    std::unique_ptr<IPlacementStorage> open_;
+    bool saved_ = false;
+    bool destroying_ = false;
+    bool applied_ = false;
+    bool attached_ = false;
+};
+
+class TFormStorage : public TFormPlacement {
+    Q_OBJECT
+public:
+    using TFormPlacement::TFormPlacement;
+
+    // "Component.Property" entries; those whose component is missing go at Attach().
+    QStringList StoredProps;
+    TStoredValues StoredValues;
+    // Properties the form's widgets do not have as such, found first.
+    void AddPropertyFinder(TPropertyFinder finder) { finders_.push_back(std::move(finder)); }
+    void ResolveStoredProps();
+
+protected:
+    void SaveData(IPlacementStorage& storage) override;
+    void RestoreData(IPlacementStorage& storage) override;
+
+private:
+    std::vector<TPropertyFinder> finders_;
+};
+
+}  // namespace gs
