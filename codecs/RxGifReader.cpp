@@ -20,43 +20,43 @@ constexpr std::uint8_t kImageIntroducer = kImageSeparator;
 constexpr std::uint8_t kLoopIdSize = kApplicationIdSize;
 constexpr int kMaxRepeatCount = 30000;
 constexpr int kMinCodeSizeLow = 2, kMinCodeSizeHigh = 9;
-const Rgb kMissingEntry{128, 128, 128};
+const TRgb kMissingEntry{128, 128, 128};
 
-std::string lower(std::string s) {
+std::string Lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
-TGIFColorTable readTable(ByteReader& in, int entries) {
+TGIFColorTable ReadTable(TByteReader& in, int entries) {
     TGIFColorTable t;
-    if (!in.contains(in.pos(), std::uint64_t(entries) * 3)) throw EReadError(kStreamRead);
+    if (!in.Contains(in.Pos(), std::uint64_t(entries) * 3)) throw EReadError(kStreamRead);
     t.count = entries;
     for (std::size_t i = 0; i < std::size_t(entries); ++i) {
-        const std::uint8_t r = in.u8(), g = in.u8(), b = in.u8();
-        t.colors[i] = Rgb{r, g, b};
+        const std::uint8_t r = in.U8(), g = in.U8(), b = in.U8();
+        t.colors[i] = TRgb{r, g, b};
     }
     return t;
 }
 
 // The next byte that is not 0; 0 at the end of the data.
-std::uint8_t nextIntroducer(ByteReader& in) {
-    while (in.remaining() > 0)
-        if (std::uint8_t b = in.u8()) return b;
+std::uint8_t NextIntroducer(TByteReader& in) {
+    while (in.Remaining() > 0)
+        if (std::uint8_t b = in.U8()) return b;
     return 0;
 }
 
 // Data sub-blocks as strings, up to a zero count or the end of the data.
-std::vector<std::string> readSubBlocks(ByteReader& in) {
+std::vector<std::string> ReadSubBlocks(TByteReader& in) {
     std::vector<std::string> lines;
-    while (in.remaining() > 0) {
-        std::uint8_t n = in.u8();
+    while (in.Remaining() > 0) {
+        std::uint8_t n = in.U8();
         if (n == 0) break;
-        lines.push_back(in.chars(n));
+        lines.push_back(in.Chars(n));
     }
     return lines;
 }
 
-bool isLoopingBlock(const TGIFFrame::TExtension& e) {
+bool IsLoopingBlock(const TGIFFrame::TExtension& e) {
     if (e.header.size() != 1 + kLoopIdSize || e.header[0] != kLoopIdSize) return false;
     std::string id(e.header.begin() + 1, e.header.end());
     return (id == "NETSCAPE2.0" || id == "ANIMEXTS1.0") && !e.data.empty() && e.data[0].size() >= 3 &&
@@ -66,15 +66,15 @@ bool isLoopingBlock(const TGIFFrame::TExtension& e) {
 
 }  // namespace
 
-void TRxGIFImage::readGIFStream(std::uint64_t size, ByteReader& in, bool decodeFirst) {
-    clear();
+void TRxGIFImage::ReadGIFStream(std::uint64_t size, TByteReader& in, bool decodeFirst) {
+    Clear();
     // The picture is read where it lies, in a window of `size` bytes checked against the data.
-    if (size > in.remaining()) throw EReadError(kStreamRead);
-    ByteReader r = in.window(in.pos(), size);
-    in.skip(size);
+    if (size > in.Remaining()) throw EReadError(kStreamRead);
+    TByteReader r = in.Window(in.Pos(), size);
+    in.Skip(size);
     if (size == 0) return;
     try {
-        readStream(r);
+        ReadStream(r);
     } catch (const EReadError&) {
         throw EReadError(kStreamRead);
     }
@@ -82,7 +82,7 @@ void TRxGIFImage::readGIFStream(std::uint64_t size, ByteReader& in, bool decodeF
     frameIndex_ = 0;
     if (!decodeFirst) return;
     try {
-        frames_[0]->bitmap();
+        frames_[0]->Bitmap();
     } catch (...) {
         frames_.erase(frames_.begin());
         if (frames_.empty()) frameIndex_ = -1;
@@ -90,59 +90,59 @@ void TRxGIFImage::readGIFStream(std::uint64_t size, ByteReader& in, bool decodeF
     }
 }
 
-void TRxGIFImage::readStream(ByteReader& in) {
-    if (lower(in.chars(3)) != "gif") throw EInvalidGraphicOperation(rxgifmsg::kUnknownVersion);
-    const std::string version = lower(in.chars(3));
+void TRxGIFImage::ReadStream(TByteReader& in) {
+    if (Lower(in.Chars(3)) != "gif") throw EInvalidGraphicOperation(rxgifmsg::kUnknownVersion);
+    const std::string version = Lower(in.Chars(3));
     if (version == "87a")
         version_ = TGIFVersion::gv87a;
     else if (version == "89a")
         version_ = TGIFVersion::gv89a;
     else
         throw EInvalidGraphicOperation(rxgifmsg::kUnknownVersion);
-    screenWidth_ = in.u16();
-    screenHeight_ = in.u16();
+    screenWidth_ = in.U16();
+    screenHeight_ = in.U16();
     // Every frame is kept once decoded: all of them together stay within the stream's budget.
-    framePixelsLeft_ = kGifPixelsAnySize + kGifPixelsPerStreamByte * in.size();
-    const std::uint8_t flags = in.u8();
-    const std::uint8_t background = in.u8();
-    data_->aspectRatio = in.u8();
+    framePixelsLeft_ = kGifPixelsAnySize + kGifPixelsPerStreamByte * in.Size();
+    const std::uint8_t flags = in.U8();
+    const std::uint8_t background = in.U8();
+    data_->aspectRatio = in.U8();
     data_->bitsPerPixel = std::uint8_t((flags & 7) + 1);
     data_->colorResBits = std::uint8_t(((flags >> 4) & 7) + 1);
     if (flags & 0x80) {
-        data_->colorTable = readTable(in, 1 << data_->bitsPerPixel);
-        if (background < data_->colorTable.count) backgroundColor = colorOf(data_->colorTable.colors[background]);
+        data_->colorTable = ReadTable(in, 1 << data_->bitsPerPixel);
+        if (background < data_->colorTable.count) backgroundColor = ColorOf(data_->colorTable.colors[background]);
     }
 
     std::vector<TGIFFrame::TExtension> gathered;
-    std::uint8_t introducer = nextIntroducer(in);
+    std::uint8_t introducer = NextIntroducer(in);
     while (introducer != 0 && introducer != kGifTrailer) {
         while (introducer == kExtensionIntroducer) {
             TGIFFrame::TExtension e;
-            const std::uint8_t label = in.u8();
+            const std::uint8_t label = in.U8();
             switch (label) {
                 case kLabelGraphicControl:
                     e.kind = TGIFFrame::TExtension::ekGraphicControl;
-                    e.header = in.bytes(kGraphicControlBytes);
+                    e.header = in.Bytes(kGraphicControlBytes);
                     gathered.push_back(std::move(e));
                     break;
                 case kLabelComment:
                     e.kind = TGIFFrame::TExtension::ekComment;
-                    e.data = readSubBlocks(in);
+                    e.data = ReadSubBlocks(in);
                     gathered.push_back(std::move(e));
                     break;
                 case kLabelPlainText:
-                    in.bytes(kPlainTextBytes);
-                    readSubBlocks(in);
+                    in.Bytes(kPlainTextBytes);
+                    ReadSubBlocks(in);
                     gathered.clear();
                     break;
                 case kLabelApplication: {
                     // Read by its own block size: a looping block needs all 11 identifier bytes.
-                    const std::uint8_t n = in.u8();
+                    const std::uint8_t n = in.U8();
                     e.kind = TGIFFrame::TExtension::ekApplication;
-                    e.header = in.bytes(n);
+                    e.header = in.Bytes(n);
                     e.header.insert(e.header.begin(), n);
-                    e.data = readSubBlocks(in);
-                    if (isLoopingBlock(e)) {
+                    e.data = ReadSubBlocks(in);
+                    if (IsLoopingBlock(e)) {
                         looping = true;
                         const auto& d = e.data[0];
                         repeatCount = std::uint16_t(std::min(std::uint8_t(d[1]) + 256 * std::uint8_t(d[2]), kMaxRepeatCount));
@@ -155,18 +155,18 @@ void TRxGIFImage::readStream(ByteReader& in) {
                     throw EInvalidGraphicOperation(text);
                 }
             }
-            if (in.remaining() == 0) {
+            if (in.Remaining() == 0) {
                 introducer = kGifTrailer;
                 break;
             }
-            introducer = nextIntroducer(in);
+            introducer = NextIntroducer(in);
         }
         if (introducer == kImageIntroducer) {
-            readFrame(in, gathered);
-            if (in.remaining() == 0) {
+            ReadFrame(in, gathered);
+            if (in.Remaining() == 0) {
                 introducer = kGifTrailer;
             } else {
-                introducer = nextIntroducer(in);
+                introducer = NextIntroducer(in);
                 if (introducer != kExtensionIntroducer && introducer != kImageIntroducer && introducer != kGifTrailer)
                     introducer = 0;  // reading stops quietly
             }
@@ -183,45 +183,45 @@ void TRxGIFImage::readStream(ByteReader& in) {
     }
 }
 
-void TRxGIFImage::readFrame(ByteReader& in, std::vector<TGIFFrame::TExtension>& gathered) {
+void TRxGIFImage::ReadFrame(TByteReader& in, std::vector<TGIFFrame::TExtension>& gathered) {
     auto frame = std::make_unique<TGIFFrame>(*this);
     TRxGIFItem& item = *frame->item_;
     if (data_->colorTable.count > 0) {
         const int count = data_->colorTable.count;
         if (count < 2 || (count & (count - 1)) != 0) throw EInvalidGraphicOperation(rxgifmsg::kWrongColorCount);
-        item.bitsPerPixel = std::uint8_t(data_->colorTable.bits());
+        item.bitsPerPixel = std::uint8_t(data_->colorTable.Bits());
     }
     frame->extensions_ = std::move(gathered);
     gathered.clear();
 
-    frame->left = in.u16();
-    frame->top = in.u16();
-    int width = in.u16();
-    int height = in.u16();
-    item.flags = in.u8();
+    frame->left = in.U16();
+    frame->top = in.U16();
+    int width = in.U16();
+    int height = in.U16();
+    item.flags = in.U8();
     frame->interlaced = (item.flags & 0x40) != 0;
     if (item.flags & 0x80) {
         item.bitsPerPixel = std::uint8_t((item.flags & 7) + 1);
-        item.colorTable = readTable(in, 1 << item.bitsPerPixel);
+        item.colorTable = ReadTable(in, 1 << item.bitsPerPixel);
         frame->localColors = true;
     } else {
         // Taken before the control blocks are read: their transparent index refers to it.
         item.colorTable = data_->colorTable;
     }
 
-    if (in.remaining() > 0) item.encoded.push_back(in.u8());
-    while (in.remaining() > 0) {
-        const std::uint8_t n = in.u8();
+    if (in.Remaining() > 0) item.encoded.push_back(in.U8());
+    while (in.Remaining() > 0) {
+        const std::uint8_t n = in.U8();
         item.encoded.push_back(n);
         if (n == 0) break;
-        if (n > in.remaining()) {
+        if (n > in.Remaining()) {
             if (!tolerant) throw EReadError(kStreamRead);
             frame->corrupted = true;
-            Bytes rest = in.bytes(in.remaining());
+            TBytes rest = in.Bytes(in.Remaining());
             item.encoded.insert(item.encoded.end(), rest.begin(), rest.end());
             break;
         }
-        Bytes block = in.bytes(n);
+        TBytes block = in.Bytes(n);
         item.encoded.insert(item.encoded.end(), block.begin(), block.end());
     }
 
@@ -240,14 +240,14 @@ void TRxGIFImage::readFrame(ByteReader& in, std::vector<TGIFFrame::TExtension>& 
         if (!(flags & 1))
             frame->transparentColor = clNone;
         else if (index < item.colorTable.count)
-            frame->transparentColor = colorOf(item.colorTable.colors[std::size_t(index)]);
+            frame->transparentColor = ColorOf(item.colorTable.colors[std::size_t(index)]);
         frame->delay = std::max(frame->delay, 10 * (e.header[2] | (e.header[3] << 8)));
         frame->disposal = std::uint8_t((flags >> 2) & 7);
     }
     frames_.push_back(std::move(frame));
 }
 
-void TGIFFrame::decode() {
+void TGIFFrame::Decode() {
     const TRxGIFItem& item = *item_;
     const int bits = item.bitsPerPixel;
     PixelFormat pf;
@@ -261,18 +261,18 @@ void TGIFFrame::decode() {
         throw EInvalidGraphicOperation(rxgifmsg::kWrongColorCount);
     if (std::uint64_t(item.width) * std::uint64_t(item.height) > kMaxGifFramePixels)
         throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
-    Raster picture(item.width, item.height, pf);
-    std::vector<Rgb> palette(std::size_t(1) << bitCountOf(pf), kMissingEntry);
+    TRaster picture(item.width, item.height, pf);
+    std::vector<TRgb> palette(std::size_t(1) << BitCountOf(pf), kMissingEntry);
     std::copy_n(item.colorTable.colors.begin(), std::min<std::size_t>(std::size_t(item.colorTable.count), palette.size()),
                 palette.begin());
-    picture.setPalette(std::move(palette));
+    picture.SetPalette(std::move(palette));
 
-    SpanSource src(item.encoded);
-    ByteReader in(src);
-    bool damaged = src.size() == 0 && item.width > 0 && item.height > 0;
-    if (src.size() > 0) {
-        GifProgress progress(owner_.onProgress, "");
-        int minCodeSize = in.u8();
+    TSpanSource src(item.encoded);
+    TByteReader in(src);
+    bool damaged = src.Size() == 0 && item.width > 0 && item.height > 0;
+    if (src.Size() > 0) {
+        TGifProgress progress(owner_.onProgress, "");
+        int minCodeSize = in.U8();
         if (minCodeSize < kMinCodeSizeLow || minCodeSize > kMinCodeSizeHigh) {
             if (!owner_.tolerant) throw EInvalidGraphicOperation(rxgifmsg::kCodeSizeRange);
             minCodeSize = std::clamp(minCodeSize, kMinCodeSizeLow, kMinCodeSizeHigh);
@@ -282,9 +282,9 @@ void TGIFFrame::decode() {
         const int mask = (1 << bits) - 1;
         TGIFRowOrder rows(item.height, interlaced);
         bool done = false;
-        for (int n = 0; n < item.height && !done; ++n, rows.advance()) {
+        for (int n = 0; n < item.height && !done; ++n, rows.Advance()) {
             for (int x = 0; x < item.width; ++x) {
-                const int pixel = decoder.next();
+                const int pixel = decoder.Next();
                 if (pixel == TGIFDecoder::kInvalid && !owner_.tolerant) throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
                 if (pixel == TGIFDecoder::kEndOfData && !owner_.tolerant) throw EReadError(kStreamRead);
                 if (pixel < 0) {
@@ -292,9 +292,9 @@ void TGIFFrame::decode() {
                     done = true;
                     break;
                 }
-                picture.setIndexAt(x, rows.row(), std::uint8_t(pixel & mask));
+                picture.SetIndexAt(x, rows.Row(), std::uint8_t(pixel & mask));
             }
-            progress.step(int(in.pos() * 100 / src.size()));
+            progress.Step(int(in.Pos() * 100 / src.Size()));
         }
     }
     corrupted = corrupted || damaged;
