@@ -143,6 +143,9 @@ const QIcon& iconOf(QCache<const TIconDef*, QIcon>& cache, const TIconDef& def, 
 // list control does: after a listing the first entry has the focus but no selection, and
 // Home or Up must select it. Qt's views select only when the cursor moves. A key held with
 // Ctrl moves the focus alone, and Shift extends the selection: both stay Qt's.
+// The copy key reaches the view only when the window's Copy is off (none or several
+// entries selected): Qt's views would then put the current entry's caption on the
+// clipboard in place of what the user had there, so here it does nothing.
 template <class View>
 class TCursorSelectingView : public View {
 public:
@@ -150,6 +153,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override {
+        if (event->matches(QKeySequence::Copy)) return event->accept();
         View::keyPressEvent(event);
         if (!isCursorKey(event->key()) || event->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier)) return;
         const QModelIndex current = this->currentIndex();

@@ -1,5 +1,7 @@
 #include "app/ui/IconPreview.h"
 
+#include <QKeyEvent>
+
 namespace gs {
 
 TIconPreviewList::TIconPreviewList(QWidget* parent) : QListWidget(parent) {
@@ -9,6 +11,11 @@ TIconPreviewList::TIconPreviewList(QWidget* parent) : QListWidget(parent) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
     addItem(kMsgNoIconSelected);
+}
+
+void TIconPreviewList::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Copy)) return event->accept();
+    QListWidget::keyPressEvent(event);
 }
 
 }  // namespace gs

@@ -11,6 +11,11 @@ class TIconPreviewList : public QListWidget {
     Q_OBJECT
 public:
     explicit TIconPreviewList(QWidget* parent = nullptr);
+
+protected:
+    // The copy key reaches the list only when the window's Copy is off; a line's text is
+    // not what the user meant to copy, so the clipboard keeps what it holds.
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 }  // namespace gs

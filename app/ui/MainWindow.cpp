@@ -293,7 +293,8 @@ void TKAVUMain::beginBusy(TBusyState state, int selected) {
         setPanel(0, extracting ? kMsgExtracting : kMsgSaving);
         pClient->setCurrentWidget(pPleaseWait);
         showBottomForBusy();
-        pStop->show();
+        // A save cannot be cut short from the page: only a listing shows its Stop button.
+        pStop->setVisible(extracting);
         SetFavoritesEnabled(false);
     }
     alMainUpdate();

@@ -223,8 +223,9 @@ void TKAVUMain::RemoveSelectedIcons() {
 void TKAVUMain::lvIconsColumnClick(int column) { Execute(column == 0 ? A::actArrangeByName : A::actArrangeByFile); }
 
 void TKAVUMain::findNext() {
-    // A hit joins the entries the user had selected; a miss raises before the selection is
-    // touched, so it stays as it was.
+    // Find and Find Next each show their hit alone: the selection goes first, so a miss
+    // leaves nothing selected. The search itself only adds its hit to what is selected.
+    lvIcons->Selection().clearSelection();
     const int row = FindNext(
         lvIcons->RowCount(),
         [this](int i) {

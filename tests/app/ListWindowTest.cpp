@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QTest>
 
 #include "app/MainWindowProbe.h"
 #include "app/FakeMainServices.h"
@@ -147,9 +151,9 @@ TEST(ListCommands, ColumnClicksSortByNameBothWaysThenByFile) {
     EXPECT_EQ(l.t.shown().front(), "a_1");
 }
 
-// Each hit joins the entries already selected; a miss leaves the selection and the preview
-// as they were.
-TEST(ListCommands, FindHitsThreeAndSevenThenSaysNotFoundTwice) {
+// Find and Find Next each leave their hit alone selected, current and in view, whatever was
+// selected before; a miss says so and leaves nothing selected (and so no preview).
+TEST(ListCommands, FindSelectsThreeThenSevenAloneThenSaysNotFoundTwiceWithNothingSelected) {
     Listed l;
     TIconListView& list = l.t.w->ListView();
     auto selected = [&](std::initializer_list<int> rows) {
@@ -162,29 +166,91 @@ TEST(ListCommands, FindHitsThreeAndSevenThenSaysNotFoundTwice) {
     l.t.dialogs.find = TFindInfo{0, "SHELL", false, -1};
     l.t.select({0, 1});
     l.t.run(A::actEditFind);
-    EXPECT_EQ(list.SelectedInOrder(), selected({0, 1, 3}));
+    EXPECT_EQ(list.SelectedInOrder(), selected({3}));
     EXPECT_EQ(list.CurrentView()->currentIndex().row(), 3);
+    l.t.w->Guard([&] { l.t.w->alMainUpdate(); });
+    EXPECT_EQ(probe.PreviewLines().size(), 3);  // the hit's own images
+    // Entries the user selects between the searches go too.
+    l.t.select({0, 5, 9});
     l.t.run(A::actEditFindNext);
-    EXPECT_EQ(list.SelectedInOrder(), selected({0, 1, 3, 7}));
+    EXPECT_EQ(list.SelectedInOrder(), selected({7}));
+    EXPECT_EQ(list.CurrentView()->currentIndex().row(), 7);
     l.t.run(A::actEditFindNext);
     l.t.run(A::actEditFindNext);
     EXPECT_EQ(l.boxes(), std::vector<std::string>(2, "Search string 'SHELL' not found."));
     EXPECT_EQ(l.t.services.boxes[0].type, int(TQBMessageType::mtInformation));
-    EXPECT_EQ(list.SelectedInOrder(), selected({0, 1, 3, 7}));
-    EXPECT_EQ(list.CurrentView()->currentIndex().row(), 7);
+    EXPECT_TRUE(list.SelectedInOrder().empty());
     EXPECT_EQ(l.t.context.FindInfo.LastIndex, 7);
     EXPECT_EQ(l.t.services.terminations, 0);
 
-    // One icon selected and previewed: a search that finds nothing keeps both.
+    // One icon selected and previewed: a search that finds nothing clears both.
     l.t.select({2});
-    const QStringList previewed = probe.PreviewLines();
-    ASSERT_EQ(previewed.size(), 3);
+    ASSERT_EQ(probe.PreviewLines().size(), 3);
     l.t.dialogs.find = TFindInfo{1, "nowhere", true, -1};
     l.t.run(A::actEditFind);
     l.t.w->Guard([&] { l.t.w->alMainUpdate(); });
     EXPECT_EQ(l.boxes().back(), "Search string 'nowhere' not found.");
-    EXPECT_EQ(list.SelectedInOrder(), selected({2}));
-    EXPECT_EQ(probe.PreviewLines(), previewed);
+    EXPECT_TRUE(list.SelectedInOrder().empty());
+    EXPECT_EQ(probe.PreviewLines(), QStringList{"No icon selected"});
+}
+
+// Ctrl+C as the user presses it on the list. With one entry selected, Copy puts its picture
+// on the clipboard. With none or several, Copy is off: the clipboard keeps the user's text,
+// in every view style and in the preview list. A rename's caption editor copies the text
+// selected in it.
+TEST(ListCommands, CtrlCKeepsTheUsersTextWhenCopyIsOffAndCopiesTheEditorsSelection) {
+    Listed l;
+    TKAVUMain& w = *l.t.w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    TIconListView& list = w.ListView();
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    auto ctrlC = [&](QWidget* target) {
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
+    };
+    const std::string users = "the user's own text";
+
+    l.t.select({4});
+    clipboard.setText(QString::fromStdString(users));
+    ctrlC(list.CurrentView());
+    EXPECT_TRUE(clipboard.mimeData()->hasImage()) << "Copy with one entry selected put no picture";
+
+    const struct {
+        A style;
+        std::initializer_list<int> rows;
+    } cases[] = {{A::actViewLargeIcon, {}},     {A::actViewLargeIcon, {1, 2}}, {A::actViewSmallIcon, {}},
+                 {A::actViewSmallIcon, {3, 8}}, {A::actViewList, {}},          {A::actViewList, {0, 9}},
+                 {A::actViewReport, {}},        {A::actViewReport, {5, 6, 7}}};
+    for (const auto& c : cases) {
+        l.t.run(c.style);
+        l.t.select(c.rows);
+        list.Selection().setCurrentIndex(list.CurrentView()->model()->index(2, 0), QItemSelectionModel::NoUpdate);
+        ASSERT_FALSE(w.Action(A::actEditCopyToClipboard)->isEnabled());
+        clipboard.setText(QString::fromStdString(users));
+        ctrlC(list.CurrentView());
+        EXPECT_EQ(clipboard.text().toStdString(), users) << int(c.style) << " with " << c.rows.size() << " selected";
+        auto* preview = w.findChild<QListWidget*>("lbIconPreview");
+        ASSERT_NE(preview, nullptr);
+        preview->setCurrentRow(0);
+        ctrlC(preview);
+        EXPECT_EQ(clipboard.text().toStdString(), users) << "the preview list, " << c.rows.size() << " selected";
+    }
+
+    // Renaming: the selected part of the caption.
+    l.t.select({0});
+    l.t.run(A::actEditRename);
+    QLineEdit* editor = list.Editor();
+    ASSERT_NE(editor, nullptr);
+    editor->setSelection(2, 1);  // "a_1": the "1"
+    clipboard.setText(QString::fromStdString(users));
+    ctrlC(editor);
+    EXPECT_EQ(clipboard.text(), "1");
+    EXPECT_EQ(editor->text(), "a_1");
+    QTest::keyClick(editor, Qt::Key_Escape);  // the rename dropped: the caption stays
+    EXPECT_EQ(list.Editor(), nullptr);
+    EXPECT_EQ(l.t.shown().front(), "a_1");
 }
 
 TEST(ListCommands, RemoveDeletesInTheCaptionEditorWhileItIsOpen) {

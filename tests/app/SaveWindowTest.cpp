@@ -157,38 +157,38 @@ TEST(SaveWindow, FiftyOneIconsShowTheSavingPageFiftyDoNotAndTheListStaysLockedEi
     EXPECT_EQ(t.written(), 50u);
 }
 
-TEST(SaveWindow, StopOnTheSavingPageEndsTheSaveAndTheWindowSaysHowManyWereSaved) {
+// The saving page shows its animation and the bottom bar, but no Stop button: a save ends
+// by itself or by the user's Cancel to a question.
+TEST(SaveWindow, TheSavingPageShowsNoStopButtonAndTakesNoRenameMeanwhile) {
     Window t;
     const auto src = t.dir("src");
     for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
     t.list(src);
+    t.w->show();
     t.select(51);
     t.run(A::actIconSaveIcons);
     ASSERT_EQ(t.written(), 51u);
-    // Every file exists now: the first replace question is up when the user clicks Stop.
+    // Every file exists now: the first replace question is up while the page shows.
     t.desktop.boxes.clear();
-    t.desktop.answers = {TQBMessageResult::mrYes};
-    bool stopShown = false, renamed = true;
+    t.desktop.answers = {TQBMessageResult::mrCancel};
+    bool stopShown = true, animationShown = false, bottomShown = false, renamed = true;
     t.desktop.onQuestion = [&] {
-        auto* stop = t.w->findChild<QWidget*>("pStop");
-        stopShown = stop && !stop->isHidden();
+        stopShown = t.w->findChild<QWidget*>("cmdStop")->isVisible();
+        animationShown = t.w->findChild<QWidget*>("anSavePleaseWait")->isVisible();
+        bottomShown = t.w->findChild<QWidget*>("pBottom")->isVisible();
         // A caption editor left open commits now: the save's worker reads the names.
         TIconListModel& model = t.w->ListView().Model();
         renamed = model.setData(model.index(0, 0), "renamed", Qt::EditRole);
-        t.w->cmdStopClick();
     };
     t.run(A::actIconSaveIcons);
-    EXPECT_TRUE(stopShown);
+    EXPECT_FALSE(stopShown);
+    EXPECT_TRUE(animationShown);
+    EXPECT_TRUE(bottomShown);
     EXPECT_FALSE(renamed);
     ASSERT_EQ(t.desktop.boxes.size(), 2u);
     EXPECT_TRUE(t.desktop.boxes[0].busyPage);
-    // The answer given with the click may or may not have been taken: one file or none.
-    const std::string& said = t.desktop.boxes[1].msg;
-    EXPECT_TRUE(said == "Operation cancelled by user. Saved 1 icon(s)." || said == "Operation cancelled by user. Saved 0 icon(s).")
-        << said;
-    EXPECT_EQ(t.desktop.boxes[1].type, int(TQBMessageType::mtInformation));
+    EXPECT_EQ(t.desktop.boxes[1].msg, "Operation cancelled by user. Saved 0 icon(s).");
     EXPECT_TRUE(t.w->Idle());
-    EXPECT_TRUE(t.w->findChild<QWidget*>("pStop")->isHidden());
     EXPECT_EQ(t.w->findChild<QStackedWidget*>("pClient")->currentWidget()->objectName(), "pDefault");
     EXPECT_EQ(t.written(), 51u);
 }
