@@ -15,6 +15,8 @@ pkgs+=(rhash python3 python3-pycryptodome python3-crcmod libmhash2 libgcrypt20 l
 pkgs+=(xauth xdotool wmctrl openbox x11-utils libx11-dev)
 # The file dialog's test watches the files the program opens.
 pkgs+=(strace)
+# The clipboard's test puts a text of the user's there and reads it back, as another program would.
+pkgs+=(xclip)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -21,6 +21,9 @@
 #                      current folder, the program's store in it, under X (not offscreen);
 #                      fail MESSAGE counts into $failures
 #   xp_home            a home and settings folder of its own in $WORK (dialogs open there)
+#   xp_four_icons      icons/alpha.ico, beta.ico, gamma.ico, delta.ico in the current folder:
+#                      32 x 32, red, green, blue, yellow (listed alpha_1, beta_2, delta_3, gamma_4)
+#   xp_four_listed     wait until the four icons' colours all show on the screen
 
 XP_MAIN='^Veltrazone Glyphscope$'
 
@@ -95,4 +98,20 @@ xp_work() {
 xp_home() {
   mkdir -p "$WORK/home"
   export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config"
+}
+
+xp_four_icons() {
+  local colours=(red green blue yellow) names=(alpha beta gamma delta) i
+  for i in "${!names[@]}"; do
+    /usr/bin/convert -size 32x32 "xc:${colours[$i]}" "icons/${names[$i]}.ico" ||
+      { echo "FAIL: could not make icons/${names[$i]}.ico"; exit 1; }
+  done
+}
+
+xp_four_listed() {
+  _xp_four() {
+    /usr/bin/import -window root "$WORK/listing.png" || return 1
+    [ "$(/usr/bin/convert "$WORK/listing.png" -unique-colors txt:- | grep -ciE '#(FF0000|008000|0000FF|FFFF00)(FF)? ')" = 4 ]
+  }
+  xs_wait "the four icons listed" _xp_four
 }
