@@ -58,7 +58,7 @@ bool TQBIcon::LoadFromWindow(TByteReader r, TImageDataPool& pool, bool cursorToo
     std::uint64_t iconBytes = 0;
     for (std::uint16_t i = 0; i < count; ++i) {
         if (!r.Contains(r.Pos(), format::kIconFileEntrySize)) break;  // the directory ends with the file
-        if (auto image = TQBIconImage::fromFileEntry(r, pool, iconBytes)) images_.Add(std::move(image));
+        if (auto image = TQBIconImage::TQBFileIconImage(r, pool, iconBytes)) images_.Add(std::move(image));
     }
     return true;
 }
@@ -76,17 +76,9 @@ bool TQBIcon::LoadFromResource(const TPeModule& module, const TResourceName& nam
     if (!ReadHeader(r, count)) return false;
     const std::string what = "the images of icon group " + name.display();
     std::uint64_t iconBytes = 0;
-    for (std::uint16_t i = 0; i < count && r.Contains(r.Pos(), format::kGroupEntrySize); ++i) {
-        TIconImageHead head = TIconImageHead::read(r);
-        const std::uint16_t id = r.U16();
-        auto data = module.locate(RT_ICON, TResourceName::fromId(id));
-        if (!data) continue;  // the rest of the group stays
-        TSharedBytes bytes = pool.ImageData(*data, 0, data->Size(), iconBytes, what);
-        if (!bytes) continue;  // larger than any icon image, or than the file
-        auto image = std::make_unique<TQBIconImage>(head, std::move(bytes));
-        image->FixSize();
-        images_.Add(std::move(image));
-    }
+    for (std::uint16_t i = 0; i < count && r.Contains(r.Pos(), format::kGroupEntrySize); ++i)
+        if (auto image = TQBIconImage::TQBResourceIconImage(r, module, pool, iconBytes, what))
+            images_.Add(std::move(image));  // a missing image leaves the rest of the group
     return true;
 }
 

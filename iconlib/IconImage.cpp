@@ -4,6 +4,7 @@
 
 #include "iconlib/HiResIcon.h"
 #include "iconlib/IconBounds.h"
+#include "iconlib/PEResources.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteWriter.h"
 #include "platform/Dib.h"
@@ -58,17 +59,37 @@ TQBIconImage::TQBIconImage(const TIconImageHead& head, TSharedBytes data)
 
 TQBIconImage::TQBIconImage(const TQBIconImage& source) : head_(source.head_), data_(source.data_) { FixSize(); }
 
-std::unique_ptr<TQBIconImage> TQBIconImage::fromFileEntry(TByteReader& r, TImageDataPool& pool,
-                                                         std::uint64_t& iconBytes) {
+namespace {
+std::unique_ptr<TQBIconImage> sizedFromData(const TIconImageHead& head, TSharedBytes data) {
+    auto image = std::make_unique<TQBIconImage>(head, std::move(data));
+    image->FixSize();
+    return image;
+}
+}  // namespace
+
+std::unique_ptr<TQBIconImage> TQBIconImage::TQBFileIconImage(TByteReader& r, TImageDataPool& pool,
+                                                             std::uint64_t& iconBytes) {
     TIconImageHead head = TIconImageHead::read(r);
     std::uint32_t offset = r.U32();
     // An entry whose data is not wholly in the file is skipped, not read short.
     if (!r.Contains(offset, head.BytesInRes)) return nullptr;
     TSharedBytes data = pool.ImageData(r, offset, head.BytesInRes, iconBytes, "the images of the icon file");
-    if (!data) return nullptr;
-    auto image = std::make_unique<TQBIconImage>(head, std::move(data));
-    image->FixSize();
-    return image;
+    return data ? sizedFromData(head, std::move(data)) : nullptr;
+}
+
+std::unique_ptr<TQBIconImage> TQBIconImage::TQBResourceIconImage(TByteReader& group, const TPeModule& module,
+                                                                 TImageDataPool& pool, std::uint64_t& iconBytes,
+                                                                 const std::string& what) {
+    TIconImageHead head = TIconImageHead::read(group);
+    const std::uint16_t id = group.U16();
+    auto resource = module.locate(RT_ICON, TResourceName::fromId(id));
+    if (!resource) return nullptr;
+    TSharedBytes data = pool.ImageData(*resource, 0, resource->Size(), iconBytes, what);
+    return data ? sizedFromData(head, std::move(data)) : nullptr;
+}
+
+std::unique_ptr<TQBIconImage> TQBIconImage::TQBICL16IconImage(const TIconImageHead& head, TSharedBytes block) {
+    return sizedFromData(head, std::move(block));
 }
 
 bool TQBIconImage::isPng() const { return isPngData(*data_); }

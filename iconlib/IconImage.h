@@ -3,6 +3,7 @@
 // exactly as an icon resource holds it (a DIB with its AND mask, or a PNG stream).
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "iconlib/IconPicture.h"
@@ -13,6 +14,7 @@
 namespace gs {
 
 class TByteReader;
+class TPeModule;
 class TQBHiResIcon;
 
 // The 12 head bytes shared by ICONDIRENTRY and GRPICONDIRENTRY. Width and Height are
@@ -43,11 +45,30 @@ public:
     TQBIconImage& operator=(const TQBIconImage&) = delete;
     virtual ~TQBIconImage() = default;
 
-    // Reads an entry of an icon file: `r` stands on the 16-byte directory entry and is left
-    // just past it. Returns nullptr when the entry or its data is not wholly in the file, or
-    // when the pool refuses its size (see TImageDataPool::ImageData, which counts it on
-    // `iconBytes`); EOverBudget past the file's budget.
-    static std::unique_ptr<TQBIconImage> fromFileEntry(TByteReader& r, TImageDataPool& pool, std::uint64_t& iconBytes);
+    // The three kinds of image differ only in where their head bytes and data come from;
+    // each gives a plain image, with its size then taken from its data (FixSize).
+    //
+    // From an icon file: `r` stands on a 16-byte directory entry and is left just past it,
+    // whatever becomes of the image. The head is the entry's first 12 bytes, the data the
+    // BytesInRes bytes at the entry's ImageOffset (from the start of `r`'s window). Null
+    // when the entry or its data is not wholly in the file, or when the pool refuses its
+    // size (see TImageDataPool::ImageData, which counts it on `iconBytes`); EOverBudget
+    // past the file's budget.
+    static std::unique_ptr<TQBIconImage> TQBFileIconImage(TByteReader& r, TImageDataPool& pool,
+                                                          std::uint64_t& iconBytes);
+    // From a module's icon resource: `group` stands on a 14-byte entry of an icon-group
+    // resource and is left just past it. The head is the entry's first 12 bytes, the data
+    // the whole icon resource named by the entry's last field (nID). Null when the module
+    // has no such icon, or when the pool refuses its size; EReadError when the resource lies
+    // outside the file; EOverBudget, naming `what`, past the file's budget.
+    static std::unique_ptr<TQBIconImage> TQBResourceIconImage(TByteReader& group, const TPeModule& module,
+                                                              TImageDataPool& pool, std::uint64_t& iconBytes,
+                                                              const std::string& what);
+    // From a block already read (an icon resource of a 16-bit module): the head of its group
+    // entry and the block, which the image keeps. The size is taken from the block too, as
+    // for the other kinds: a group entry that says otherwise would have the image chosen,
+    // listed and written as a size it does not have.
+    static std::unique_ptr<TQBIconImage> TQBICL16IconImage(const TIconImageHead& head, TSharedBytes block);
 
     const TIconImageHead& head() const { return head_; }
     int Width() const { return head_.Width; }

@@ -119,9 +119,7 @@ void TQB16BitReader::AddGroupImage(TQBICL16Icon& icon, TByteReader& group, TImag
     const std::uint64_t length = std::min<std::uint64_t>(head.BytesInRes, block->Size());
     TSharedBytes data = pool.ImageData(*block, 0, length, iconBytes, what);
     if (!data) return;  // larger than any icon image, or than the file
-    auto image = std::make_unique<TQBIconImage>(head, std::move(data));
-    image->FixSize();
-    icon.Images().Add(std::move(image));
+    icon.Images().Add(TQBIconImage::TQBICL16IconImage(head, std::move(data)));
 }
 
 void TQB16BitReader::LoadGroup(TQBICL16Icon& icon, std::size_t index, TImageDataPool& pool) {

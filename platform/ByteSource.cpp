@@ -10,6 +10,7 @@
 
 #include "platform/Errors.h"
 #include "platform/FileKinds.h"
+#include "platform/Memory.h"
 
 namespace gs {
 
@@ -22,7 +23,7 @@ namespace {
 
 TBytes IByteSource::Read(std::uint64_t offset, std::uint64_t count) const {
     if (!Contains(offset, count)) throwShort(offset, count, Size());
-    TBytes out(static_cast<std::size_t>(count));
+    TBytes out = AllocateMemory(count);
     ReadAt(offset, out);
     return out;
 }

@@ -42,6 +42,12 @@ public:
     using EPlatformError::EPlatformError;
 };
 
+// A block of memory could not be had.
+class EOutOfMemory : public EPlatformError {
+public:
+    using EPlatformError::EPlatformError;
+};
+
 // An index outside a list, as every list of the program says it.
 class EListError : public std::out_of_range {
 public:

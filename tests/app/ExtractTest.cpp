@@ -359,12 +359,24 @@ TEST(ExtractFolder, FilesReadAtOnceAreHandedOverInTheWalksOrder) {
     EXPECT_EQ(few.sizes, (std::vector<std::size_t>{2, 1}));
 }
 
-// A batching case, not a threading one: the big module alone costs a ThreadSanitizer run
-// seconds, so its suite is not among those that stage repeats.
+namespace {
+// A module of `groups` icon groups all naming the same two images: its icons are many, its
+// pictures made once.
+TBytes peOfLikeGroups(int groups) {
+    const auto small = dibSpec(16, 4), large = dibSpec(32, 8);
+    std::vector<PeResource> res = {{RT_ICON, 1, "", 0x0409, small.data}, {RT_ICON, 2, "", 0x0409, large.data}};
+    const TBytes group = makeGroup({small, large}, {1, 2});
+    for (int g = 0; g < groups; ++g) res.push_back({RT_GROUP_ICON, std::uint16_t(g + 1), "", 0x0409, group});
+    return makePeModule(res);
+}
+}  // namespace
+
+// The scan's readers run on threads of their own while the batches are cut, so this suite runs
+// under ThreadSanitizer too.
 TEST(ExtractBatches, AModuleWithMoreIconsThanABatchCarriesComesInTwo) {
     Tree t;
     t.put("a.dll", peWithGroups(2));
-    t.put("zbig.dll", peWithGroups(600));
+    t.put("zbig.dll", peOfLikeGroups(600));
     Listing expected = {"a#0@a.dll", "a#1@a.dll"};
     for (int k = 0; k < 600; ++k) expected.push_back("zbig#" + std::to_string(k) + "@zbig.dll");
     BatchSizes sink;

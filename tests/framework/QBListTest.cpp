@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 #include "framework/core/QBList.h"
@@ -82,4 +83,48 @@ TEST(TQBList, SortsByTheComparatorKeepingEqualItemsInOrder) {
     for (int i = 0; i < list.Count(); ++i) order.push_back(list[i]->id);
     EXPECT_EQ(order, (std::vector<int>{11, 12, 10, 20, 30}));
     EXPECT_TRUE(freed.empty());
+}
+
+TEST(TQBList, AListThatDoesNotOwnItsItemsNeverFreesOne) {
+    std::vector<int> freed;
+    std::vector<std::unique_ptr<Tracked>> owner;
+    for (int id : {1, 2, 3}) owner.push_back(std::make_unique<Tracked>(id, &freed));
+    Tracked *one = owner[0].get(), *two = owner[1].get(), *three = owner[2].get();
+    {
+        TQBList<Tracked> picked;
+        EXPECT_TRUE(picked.OwnsObjects());  // the default
+        picked.SetOwnsObjects(false);
+        for (Tracked* item : {one, two, three, two}) picked.Add(item);  // the same one twice
+        picked.Delete(0);
+        EXPECT_EQ(picked.Remove(three), 1);
+        EXPECT_EQ(picked.Count(), 2);
+        picked.Clear();
+        EXPECT_EQ(picked.Count(), 0);
+        picked.Add(one);
+        picked.Add(three);
+        TQBList<Tracked> moved = std::move(picked);  // the terms go with the items
+        EXPECT_FALSE(moved.OwnsObjects());
+        EXPECT_EQ(moved.GetItem(1), three);
+    }
+    EXPECT_TRUE(freed.empty()) << "the list freed an item it did not own";
+    owner.clear();
+    EXPECT_EQ(freed, (std::vector<int>{1, 2, 3}));  // each freed once, by its owner
+}
+
+TEST(TQBList, ItemsComeOnTheTermsOfTheirList) {
+    std::vector<int> freed;
+    Tracked kept(7, &freed);
+    TQBList<Tracked> owning;
+    EXPECT_THROW(owning.Add(&kept), std::logic_error);  // an owning list would free it
+    owning.Add(std::make_unique<Tracked>(8, &freed));
+    EXPECT_THROW(owning.SetOwnsObjects(false), std::logic_error);  // too late: it holds one
+    EXPECT_TRUE(owning.OwnsObjects());
+
+    TQBList<Tracked> referring;
+    referring.SetOwnsObjects(false);
+    EXPECT_THROW(referring.Add(std::make_unique<Tracked>(9, &freed)), std::logic_error);
+    referring.Add(&kept);
+    EXPECT_THROW(referring.Take(0), std::logic_error);  // it has nothing to hand over
+    EXPECT_EQ(referring.Count(), 1);
+    EXPECT_EQ(freed, std::vector<int>{9});  // only the item the list refused, by its unique_ptr
 }

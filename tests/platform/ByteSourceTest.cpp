@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +13,7 @@
 #include "platform/ByteSource.h"
 #include "platform/Errors.h"
 #include "platform/FileKinds.h"
+#include "platform/Memory.h"
 #include "support/TempDir.h"
 
 using namespace gs;
@@ -160,4 +163,17 @@ TEST(TByteReader, AWindowIsCheckedWhenMadeAndReadsNothingOutsideIt) {
     EXPECT_THROW(whole.Window(UINT64_MAX, 2), EReadError);
     w.Seek(UINT64_MAX - 1);
     EXPECT_THROW(w.U16(), EReadError);
+}
+
+TEST(AllocateMemory, GivesZeroedBlocksAndSaysSoWhenNoneCanBeHad) {
+    EXPECT_TRUE(AllocateMemory(0).empty());
+    const TBytes block = AllocateMemory(70000);
+    EXPECT_EQ(block.size(), 70000u);
+    EXPECT_EQ(std::count(block.begin(), block.end(), 0), 70000);
+    try {
+        AllocateMemory(UINT64_MAX);
+        FAIL() << "a block larger than the address space was made";
+    } catch (const EOutOfMemory& e) {
+        EXPECT_NE(std::string(e.what()).find(std::to_string(UINT64_MAX) + " bytes"), std::string::npos) << e.what();
+    }
 }

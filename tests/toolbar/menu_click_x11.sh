@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real program under an X server and a window manager: with a menu open, one click (press
 # and release together, as xdotool gives them) on something outside the menus closes the menus
-# and is that thing's click. The main toolbar's folder button, docked and floating, opens the
-# folder dialog (menu bar's File menu open) and the toolbar is drawn as before (nothing left
-# pushed or hot); the preview pane's close button closes the pane, with File open and with the
+# and is that thing's click. The main toolbar's folder button, docked (menu bar's Edit menu open
+# beside it) and floating (File open), opens the folder dialog and the toolbar is drawn as before
+# (nothing left pushed or hot); the click is checked to fall beside the open menu, not in it; the preview pane's close button closes the pane, with File open and with the
 # floating toolbar's own drop-down open. After each click no client holds the mouse or the
 # keyboard grabbed, and at the end Ctrl+D reaches the window. Screenshots stay in the work folder.
 set -u
@@ -43,12 +43,24 @@ file_menu() {  # opens File on the menu bar (the dock's first row)
   xdotool mousemove $((cx + 23)) $((cy + 11)) click 1
   xp_popup_shows
 }
-# click_opens_folder WHEN X Y BAR: with a menu open, the folder button at X Y runs its command;
-# afterwards the bar (a crop geometry) looks as before the menu opened.
+edit_menu() {  # opens Edit, right of File: its menu drops beside the toolbar's first button
+  xdotool mousemove $((cx + 57)) $((cy + 11)) click 1
+  xp_popup_shows
+}
+beside_menu() {  # beside_menu X Y: the point lies outside the popup menu showing
+  local mx my mw mh
+  read -r mx my mw mh < <(xp_box "$(xp_menu)") || return 1
+  (( $1 < mx || $1 >= mx + mw || $2 < my || $2 >= my + mh ))
+}
+# click_opens_folder WHEN X Y BAR OPEN...: with the menu that OPEN... opens, the folder button at
+# X Y, beside the menu, runs its command; afterwards the bar (a crop geometry) looks as before
+# the menu opened. The screen with the menu open is WHEN-menu.png.
 click_opens_folder() {
-  local when=$1 x=$2 y=$3 bar=$4
+  local when=$1 x=$2 y=$3 bar=$4; shift 4
   settled "$when-before" && crop "$WORK/$when-before.png" "$bar" "$WORK/$when-bar-before.png"
-  file_menu || { fail "$when: File opened no menu"; return; }
+  "$@" || { fail "$when: no menu opened"; return; }
+  xs_shot "$WORK/$when-menu.png"
+  beside_menu "$x" "$y" || { fail "$when: the button at $x,$y lies under the open menu ($when-menu.png)"; xdotool key Escape; return; }
   xdotool mousemove "$x" "$y" click 1
   dialog_shows "$when-dialog" || fail "$when: the folder button clicked with File open opened no folder dialog"
   XS_SEEN=xs_names xs_wait "$when: the menu to close" eval '! xp_menu' || fail "$when: the menu stays open"
@@ -82,7 +94,7 @@ preview_back() {
 
 # The toolbar is the top dock's second row; the preview's close button ends the header row
 # at the right of the client area.
-click_opens_folder docked $((cx + 19)) $((cy + 37)) "420x28+$cx+$((cy + 22))"
+click_opens_folder docked $((cx + 19)) $((cy + 37)) "420x28+$cx+$((cy + 22))" edit_menu
 closes_preview preview-file $((cx + cw - 15)) $((cy + 62)) file_menu
 preview_back preview-file $((cx + cw - 15)) $((cy + 62))
 
@@ -90,7 +102,7 @@ xp_drag "$FLOAT" $((cx + 3)),$((cy + 37)) $((cx + 12)),$((cy + 80)) 300,300+ 400
 if xs_count "$FLOAT" 1; then
   read -r fx fy fw fh < <(xp_geometry "$FLOAT")
   # The caption above the items; the folder button first, the view-style arrow after the mail button.
-  click_opens_folder floating $((fx + 19)) $((fy + 35)) "${fw}x${fh}+$fx+$fy"
+  click_opens_folder floating $((fx + 19)) $((fy + 35)) "${fw}x${fh}+$fx+$fy" file_menu
   view_style() { xdotool mousemove $((fx + 336)) $((fy + 35)) click 1; xp_popup_shows; }
   closes_preview preview-floating $((cx + cw - 15)) $((cy + 36)) view_style
 else
