@@ -3,14 +3,19 @@
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <string_view>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "platform/BoundedQuestion.h"
+#include "platform/StopSignals.h"
+
 namespace gs {
 
 namespace {
+
+enum TServer : int { kNoServer = 0, kXServer = 1, kWaylandServer = 2 };
 
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
@@ -18,8 +23,10 @@ std::string environment(const char* name) {
 }
 
 // The X client library's connect, error and disconnect calls, looked up at run time so
-// that the program does not depend on it for runs that never show a window.
-bool xServerReachable() {
+// that the program does not depend on it for runs that never show a window. Runs on the
+// probe's own thread: a server that never answers leaves it blocked in the connect, with
+// the library loaded, until the process ends.
+bool xServerReachable(const std::string& display) {
     void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!xcb) return false;
     using Connect = void* (*)(const char*, int*);
@@ -30,7 +37,7 @@ bool xServerReachable() {
     auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
     bool reachable = false;
     if (connect && hasError && disconnect) {
-        void* connection = connect(nullptr, nullptr);
+        void* connection = connect(display.c_str(), nullptr);
         reachable = connection && hasError(connection) == 0;
         if (connection) disconnect(connection);  // a failed connection is freed the same way
     }
@@ -38,13 +45,15 @@ bool xServerReachable() {
     return reachable;
 }
 
-bool waylandReachable(const std::string& display) {
-    std::string path = display;
-    if (!path.starts_with('/')) {
-        const std::string runtime = environment("XDG_RUNTIME_DIR");
-        if (runtime.empty()) return false;
-        path = runtime + "/" + display;
-    }
+// The Wayland socket's path, read from the environment here, on the asking thread.
+std::optional<std::string> waylandSocket(const std::string& display) {
+    if (display.starts_with('/')) return display;
+    const std::string runtime = environment("XDG_RUNTIME_DIR");
+    if (runtime.empty()) return std::nullopt;
+    return runtime + "/" + display;
+}
+
+bool waylandReachable(const std::string& path) {
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path) return false;
     address.sun_family = AF_UNIX;
@@ -63,13 +72,33 @@ TDisplayProbe ProbeDisplay() {
     const std::string x = environment("DISPLAY"), wayland = environment("WAYLAND_DISPLAY");
     const bool wantsX = platform.starts_with("xcb"), wantsWayland = platform.starts_with("wayland");
     if (!platform.empty() && !wantsX && !wantsWayland) return {true, platform, false};  // offscreen and the like
-    if (!wantsWayland && !x.empty() && xServerReachable()) return {true, x, true};
-    if (!wantsX && !wayland.empty() && waylandReachable(wayland)) {
+    TDisplayProbe probe{false, !x.empty() && !wantsWayland ? x : wayland};
+    const bool tryX = !wantsWayland && !x.empty();
+    const std::optional<std::string> waylandPath = !wantsX && !wayland.empty() ? waylandSocket(wayland) : std::nullopt;
+    if (!tryX && !waylandPath) return probe;
+    if (StopSignalReceived()) {
+        probe.Silence = TDisplayProbe::TSilence::Stopped;
+        return probe;
+    }
+    const TBoundedAnswer answer = AskWithin(
+        [tryX, x, waylandPath] {
+            if (tryX && xServerReachable(x)) return int(kXServer);
+            if (waylandPath && waylandReachable(*waylandPath)) return int(kWaylandServer);
+            return int(kNoServer);
+        },
+        kDisplayAnswerWait, StopSignalWakeFd());
+    switch (answer.Kind) {
+    case TBoundedAnswer::TKind::NoAnswer: probe.Silence = TDisplayProbe::TSilence::NoAnswer; return probe;
+    case TBoundedAnswer::TKind::Stopped: probe.Silence = TDisplayProbe::TSilence::Stopped; return probe;
+    case TBoundedAnswer::TKind::Answered: break;
+    }
+    if (answer.Value == kXServer) return {true, x, true};
+    if (answer.Value == kWaylandServer) {
         // Qt is told which one answered, lest it try the X server that did not.
         if (platform.empty()) ::setenv("QT_QPA_PLATFORM", "wayland", 1);
         return {true, wayland, true};
     }
-    return {false, !x.empty() && !wantsWayland ? x : wayland};
+    return probe;
 }
 
 }  // namespace gs

@@ -66,9 +66,7 @@ public:
             const gs::TDisplayProbe probe = gs::ProbeDisplay();
             display_ = probe.Reachable;
             seen_ = probe.Seen;
-            if (!probe.Reachable && !probe.Name.empty())
-                std::cerr << gs::kMessagePrefix << "cannot open the display \"" << probe.Name
-                          << "\"; boxes are printed here instead" << std::endl;
+            if (!probe.Reachable) tellUnreachable(probe);
         }
         return *display_;
     }
@@ -93,6 +91,19 @@ public:
 #endif
 
 private:
+#ifdef GS_WITH_QT
+    // A stop signal during the wait says nothing here: the run ends, and says so, at once.
+    static void tellUnreachable(const gs::TDisplayProbe& probe) {
+        if (probe.Name.empty() || probe.Silence == gs::TDisplayProbe::TSilence::Stopped) return;
+        std::cerr << gs::kMessagePrefix;
+        if (probe.Silence == gs::TDisplayProbe::TSilence::NoAnswer)
+            std::cerr << "the display \"" << probe.Name << "\" did not answer in " << gs::kDisplayAnswerWait.count()
+                      << " s";
+        else
+            std::cerr << "cannot open the display \"" << probe.Name << '"';
+        std::cerr << "; boxes are printed here instead" << std::endl;
+    }
+#endif
     [[maybe_unused]] int& argc_;  // for the application object, made only with windows
     [[maybe_unused]] char** argv_;
     std::optional<bool> display_;

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/core/FilePattern.h"
-#include "framework/core/FileUtils.h"
 #include "iconlib/IconLibrary.h"
 #include "platform/Errors.h"
 #include "platform/StopSignals.h"
@@ -24,7 +23,10 @@ std::string oneLine(std::string text) {
 }  // namespace
 
 TBatchExport::TBatchExport(const TBatchJob& job, IBatchObserver& observer)
-    : job_(job), observer_(observer), writer_(job.Format, job.IconSize, job.Transparent) {}
+    : job_(job),
+      observer_(observer),
+      writer_(job.Format, job.IconSize, job.Transparent),
+      names_(job.TargetDir, BatchFormatExtension(job.Format)) {}
 
 TBatchResult TBatchExport::ExtractFiles() {
     TBatchResult out;
@@ -62,7 +64,7 @@ bool TBatchExport::StopAsked() const { return observer_.StopRequested() || StopS
 
 TBatchExport::FileCounts TBatchExport::ExportFile(const std::filesystem::path& path) {
     FileCounts counts;
-    const std::string baseName = CutAtFirstDot(path.filename().string());
+    names_.StartFile(path);
     try {
         TQBIconLibrary library;
         const TIconsRead read = library.Read(path);
@@ -77,10 +79,12 @@ TBatchExport::FileCounts TBatchExport::ExportFile(const std::filesystem::path& p
         TOutputBudget output(sizeUnknown ? 0 : sourceSize);
         for (int i = 0; i < library.Icons.Count() && !StopAsked(); ++i) {
             ++counts.Found;
-            const std::filesystem::path name = BatchOutputName(job_.TargetDir, baseName, counts.Found);
+            const std::filesystem::path name = names_.NextIcon();
             if (!writer_.Write(*library.Icons.GetIcon(i), name)) continue;
             ++counts.Saved;
-            if (!output.Take(std::filesystem::file_size(writer_.OutputFile(name)))) {
+            const std::filesystem::path file = writer_.OutputFile(name);
+            names_.Written(file);
+            if (!output.Take(std::filesystem::file_size(file))) {
                 counts.Error = output.Reason();
                 break;
             }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "app/core/BatchNames.h"
 #include "app/core/BatchWriters.h"
 #include "app/core/CmdLine.h"
 #include "app/core/Job.h"
@@ -68,6 +69,7 @@ private:
     const TBatchJob& job_;
     IBatchObserver& observer_;
     TBatchWriter writer_;
+    TBatchNames names_;
 };
 
 // The result box's text: "No icons found.", "%d icon(s) saved.", "No bitmaps saved." ...

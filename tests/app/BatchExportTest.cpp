@@ -421,6 +421,38 @@ TEST_F(BatchExportTest, StarDotStarTakesEveryNameAndMatchingIgnoresCase) {
     EXPECT_EQ(run(job("*.Dll")).FoundTotal, 1);
 }
 
+// Names that differ in case are two names in a folder that tells them apart. A name that
+// the folder takes for a file this run already wrote (a folder that ignores case makes
+// App_1 and app_1 one file; a link made during the run stands in for one here) takes the
+// next number instead.
+TEST_F(BatchExportTest, ANameTheFolderTakesForAFileOfTheRunTakesTheNextNumber) {
+    put("App.exe", moduleOf({standardGroup(1)}));
+    put("app.ico", makeIcoFile(standardGroup(5)));
+    run(job("*.*"));
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"App_1.ico", "app_1.ico"}));
+
+    fs::remove_all(out.path);
+    fs::create_directory(out.path);
+    struct Linking : IBatchObserver {
+        fs::path folder;
+        void ShowCurrentFile(const std::string& path) override {
+            if (fs::path(path).filename() == "app.ico") fs::create_hard_link(folder / "App_1.ico", folder / "app_1.ico");
+        }
+        void ShowFound(int) override {}
+        void ShowSaved(int) override {}
+        bool StopRequested() const override { return false; }
+    } linking;
+    linking.folder = out.path;
+    const TBatchResult outcome = TBatchExport(job("*.*"), linking).ExtractFiles();
+    EXPECT_EQ(outcome.SavedTotal, 2);
+    EXPECT_EQ(outputs(), (std::vector<std::string>{"App_1.ico", "app_1.ico", "app_2.ico"}));
+    TQBIcon first, second;
+    ASSERT_TRUE(first.LoadFromFile(out / "App_1.ico"));
+    ASSERT_TRUE(second.LoadFromFile(out / "app_2.ico"));
+    EXPECT_EQ(imageDataOf(first), imageDataOf(standardGroup(1)));
+    EXPECT_EQ(imageDataOf(second), imageDataOf(standardGroup(5)));
+}
+
 TEST_F(BatchExportTest, StopEndsTheRunBetweenIcons) {
     put("a.dll", moduleOf({standardGroup(1), standardGroup(4)}));
     put("b.dll", moduleOf({standardGroup(7)}));

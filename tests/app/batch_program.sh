@@ -3,7 +3,8 @@
 # binutils: one BASE_k.ico per icon group, equal to the group as wrestool extracts it
 # (icotool lists and pixels); the image formats accepted by their decoders; a failure
 # that exits 1 with one line on stderr; the settings store keeps no options after a batch;
-# and, when Debian's wine64 modules are installed, as many icons as wrestool lists.
+# source files whose names agree up to the first dot, numbered on without replacing each
+# other; and, when Debian's wine64 modules are installed, as many icons as wrestool lists.
 set -u
 PROBE=$1; WORK=$2
 . "$GS_SOURCE_DIR/tests/iconlib/oracle_lib.sh"
@@ -34,6 +35,13 @@ x86_64-w64-mingw32-ld -shared -e 0 -o src/Lib64.Module.DLL m_x86_64.o || exit 1
 
 # Group names of a module in the order wrestool lists them, each once.
 groups_of() { wrestool -l --type=14 "$1" 2>/dev/null | sed -E "s/.*--name=('([^']*)'|([0-9]+)).*/\2\3/" | awk '!seen[$0]++'; }
+# The group NAME of MODULE as wrestool extracts it, in the language it lists first.
+group_of() {
+  local lang
+  lang=$(wrestool -l --type=14 "$1" | grep -F -- "--name=$2 " | sed -E 's/.*--language=([0-9]+).*/\1/' | head -n 1)
+  [ -n "$lang" ] || lang=$(wrestool -l --type=14 "$1" | grep -F -- "--name='$2' " | sed -E 's/.*--language=([0-9]+).*/\1/' | head -n 1)
+  wrestool -x --type=14 --name="$2" --language="$lang" "$1" 2>/dev/null
+}
 pixels_of() {
   rm -rf px; mkdir px; icotool -x -o px "$1" 2>/dev/null
   local p; for p in px/*.png; do [ -f "$p" ] && "$IM" "$p" rgba:- | md5sum; done
@@ -48,9 +56,7 @@ for module in src/lib32.dll src/Lib64.Module.DLL; do
   k=0
   while IFS= read -r name; do
     k=$((k + 1)); expected=$((expected + 1))
-    lang=$(wrestool -l --type=14 "$module" | grep -F -- "--name=$name " | sed -E 's/.*--language=([0-9]+).*/\1/' | head -n 1)
-    [ -n "$lang" ] || lang=$(wrestool -l --type=14 "$module" | grep -F -- "--name='$name' " | sed -E 's/.*--language=([0-9]+).*/\1/' | head -n 1)
-    wrestool -x --type=14 --name="$name" --language="$lang" "$module" > group.ico 2>/dev/null
+    group_of "$module" "$name" > group.ico
     ours=out/${base}_$k.ico
     [ -f "$ours" ] || { fail "$ours missing for group $name"; continue; }
     [ "$(sizes_of group.ico)" = "$(sizes_of "$ours")" ] || fail "$ours lists other images than group $name"
@@ -99,6 +105,45 @@ env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=offscreen timeout 60 "$GS" "/X
 status=$?
 [ $status = 1 ] && [ "$(wc -l < err.txt)" = 1 ] && grep -q "Batch extraction raised an error. .*lib32.dll" err.txt ||
   fail "offscreen, the failure ended $status, told as: $(cat err.txt)"
+
+# Source files whose names agree up to the first dot (a.dll, a.exe, a.ico, taken in that
+# order) go on counting: a.dll's groups are a_1 to a_3, a.exe's a_4 to a_6, a.ico is a_7, b.ico
+# keeps b_1, and every icon counted saved is a file there. A file there before the run is
+# replaced; a name the run never reaches stays. The numbers are the same in every format and
+# size, and the same run again writes the same names.
+rm -rf clash out; mkdir clash out
+cp src/Lib64.Module.DLL clash/a.dll; cp src/lib32.dll clash/a.exe; cp c.ico clash/a.ico; cp b.ico clash/b.ico
+echo old > out/a_5.ico; echo keep > out/a_9.ico
+same_icon() { [ "$(sizes_of "$1")" = "$(sizes_of "$2")" ] && [ "$(pixels_of "$1")" = "$(pixels_of "$2")" ]; }
+clash_names="a_1 a_2 a_3 a_4 a_5 a_6 a_7 b_1"
+for pass in 1 2; do
+  gs "/XB:$WORK/clash/*.*,$WORK/out" 2>err.txt || fail "the clashing names (pass $pass) exited $?: $(cat err.txt)"
+  grep -qx "glyphscope: Information: 8 icon(s) saved." err.txt || fail "the clashing names (pass $pass) said: $(cat err.txt)"
+  [ "$(ls out | tr '\n' ' ')" = "a_1.ico a_2.ico a_3.ico a_4.ico a_5.ico a_6.ico a_7.ico a_9.ico b_1.ico " ] ||
+    fail "the clashing names (pass $pass) wrote $(ls out | tr '\n' ' ')"
+done
+k=0
+for module in clash/a.dll clash/a.exe; do
+  while IFS= read -r name; do
+    k=$((k + 1))
+    group_of "$module" "$name" > group.ico
+    same_icon group.ico out/a_$k.ico || fail "out/a_$k.ico is not group $name of $module"
+  done < <(groups_of "$module")
+done
+[ $k = 6 ] || fail "the clashing modules list $k groups"
+same_icon c.ico out/a_7.ico || fail "out/a_7.ico is not a.ico"
+same_icon b.ico out/b_1.ico || fail "out/b_1.ico is not b.ico"
+[ "$(cat out/a_9.ico)" = keep ] || fail "a file no name of the run reaches was replaced"
+rm -rf out; mkdir out
+gs "/XBS:$WORK/clash/*.*,$WORK/out,BMP" 2>err.txt || fail "the clashing names as BMP exited $?: $(cat err.txt)"
+[ "$(ls out | tr '\n' ' ')" = "$(printf '%s.bmp ' $clash_names)" ] || fail "the clashing names as BMP wrote $(ls out | tr '\n' ' ')"
+for name in $clash_names; do identify "out/$name.bmp" >/dev/null 2>&1 || fail "identify refuses out/$name.bmp"; done
+# Only the modules' second groups have a 48 x 48 image: a_2 and a_5, whatever else is written.
+rm -rf out; mkdir out
+gs "/XBS:$WORK/clash/*.*,$WORK/out,GIF,48" 2>err.txt || fail "the clashing names as GIF,48 exited $?: $(cat err.txt)"
+[ "$(ls out | tr '\n' ' ')" = "a_2.gif a_5.gif " ] || fail "the clashing names as GIF,48 wrote $(ls out | tr '\n' ' ')"
+for f in out/*.gif; do size_is "$f" 48x48; done
+rm -rf clash
 
 # Set-up wrote where the program is; the batch's teardown saved no options.
 key='HKLM\Software\Veltrazone\Veltrazone Toolchest\Glyphscope'
@@ -152,6 +197,7 @@ if [ -d "$wine" ]; then
   for f in "$wine"/*; do [ -f "$f" ] && want=$((want + $(groups_of "$f" | wc -l))); done
   got=$(grep -oE '[0-9]+ icon\(s\) saved' err.txt | grep -oE '^[0-9]+')
   [ "$got" = "$want" ] || fail "wine64: ${got:-no} icons saved, wrestool lists $want groups: $(cat err.txt)"
+  [ "$(ls out | wc -l)" = "$got" ] || fail "wine64: $got icons saved in $(ls out | wc -l) files"
   echo "wine64: $want icon groups listed, $got icons saved"
 else
   echo "wine64 modules not installed: that part skipped"

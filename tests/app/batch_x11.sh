@@ -66,8 +66,8 @@ while read -r holder arg want icons steps; do
   [ "$(ls -A out | grep -vx blocked | wc -l)" = "$icons" ] || fail "$arg left $(ls -A out | tr '\n' ' ')"
 done <<'RUNS'
 # holder  argument                    status  icons  steps
--         /XB:SRC/*.*,OUT             143     4      title:shot title:TERM
--         /XB:SRC/*.*,OUT             0       4      title:Return
+-         /XB:SRC/*.*,OUT             143     8      title:shot title:TERM
+-         /XB:SRC/*.*,OUT             0       8      title:Return
 -         /XBS:SRC/*.*                129     0      title:HUP
 -         /XBS:SRC/*.*,OUT/blocked    130     0      product:INT
 -         /XB:SRC/*.*                 1       0      title:Return main:close
