@@ -1,5 +1,6 @@
 #include "support/CodecMaker.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "codecs/GifImage.h"
@@ -77,6 +78,17 @@ gs::TBytes animatedCursor() {
                                riffChunk("LIST", info.Data()), riffChunk("LIST", fram.Data())})
         body.Bytes(c);
     return aconFile(body.Data());
+}
+
+gs::TBytes withCutChunk(gs::TBytes file, const char* id, std::uint32_t declared, std::size_t held) {
+    gs::TByteWriter data;
+    for (std::uint32_t v : {36u, 2u, 3u, 0u, 0u, 0u, 0u, 6u, 3u}) data.U32(v);
+    data.Zeros(std::max<std::size_t>(declared, 36) - 36);
+    gs::TBytes chunk = riffChunk(id, data.Data());
+    chunk[4] = std::uint8_t(declared), chunk[5] = std::uint8_t(declared >> 8);
+    chunk.resize(8 + std::min<std::size_t>(held, declared));
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
 }
 
 gs::TBytes longAnimatedCursor(int frames) {

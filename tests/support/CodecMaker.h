@@ -15,6 +15,9 @@ gs::TBytes animatedGif();
 gs::TBytes riffChunk(const char* id, const gs::TBytes& data);
 // Three steps over two images (the second a cursor), with rates, a sequence and texts.
 gs::TBytes animatedCursor();
+// `file` followed by a chunk of `id` declaring `declared` bytes of which the file ends after
+// `held` (an "anih" of 36 whose fields are those of animatedCursor's).
+gs::TBytes withCutChunk(gs::TBytes file, const char* id, std::uint32_t declared, std::size_t held);
 // `frames` steps, each over an image of its own (one small icon written again each time).
 gs::TBytes longAnimatedCursor(int frames);
 // Three entries: an icon, an empty one, an icon of two images.
