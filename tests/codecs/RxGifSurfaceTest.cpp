@@ -223,6 +223,7 @@ TEST(RxGifSurface, ARefusedFrameLeavesTheCurrentFrameAsItWas) {
     EXPECT_EQ(image.Width(), 4);
     TRaster shown;
     image.AssignTo(shown);
+    ASSERT_EQ(shown.Width(), 4);
     EXPECT_EQ(shown.Pixel(1, 1), makeArgb(250, 0, 0));
     EXPECT_EQ(image.AppendFrame(blue), 2) << "the next frame takes the place the refused one did not";
 

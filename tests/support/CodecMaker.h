@@ -20,6 +20,11 @@ gs::TBytes animatedCursor();
 gs::TBytes withCutChunk(gs::TBytes file, const char* id, std::uint32_t declared, std::size_t held);
 // `frames` steps, each over an image of its own (one small icon written again each time).
 gs::TBytes longAnimatedCursor(int frames);
+// A GIF of `frames` frames of side x side whose image data says next to nothing (a clear
+// code and one pixel, then filler up to `dataBytes`), after a comment of `commentBytes`.
+// Each frame is transparent and restores what was under it, so that showing it costs all a
+// frame can: its rendering, its mask and a copy of the canvas.
+gs::TBytes gifOfEmptyFrames(int frames, int side, std::size_t commentBytes, std::size_t dataBytes = 2);
 // Three entries: an icon, an empty one, an icon of two images.
 gs::TBytes iconListStream();
 
