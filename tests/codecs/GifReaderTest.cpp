@@ -59,26 +59,13 @@ struct Gif {
         return *this;
     }
     Gif& trailer() { return raw({0x3B}); }
-    // A comment of `bytes` in sub-blocks of 255.
-    Gif& comment(std::size_t bytes) {
-        raw({0x21, 0xFE});
-        for (std::size_t n = 0; n < bytes; n += 255) {
-            const std::size_t block = std::min<std::size_t>(255, bytes - n);
-            b.push_back(std::uint8_t(block));
-            b.insert(b.end(), block, 'x');
-        }
-        return raw({0});
-    }
+    Gif& comment(std::size_t bytes) { return raw(gstest::gifComment(bytes)); }
     // A frame whose data (four pixels, then filler after the end code) is `bytes` long.
     Gif& paidFrame(int w, int h, std::size_t bytes) {
-        TBytes first = packCodes({4, 1, 2, 6, 5}, 3);
-        frame(0, 0, w, h, 2, first, false);
-        for (std::size_t n = first.size(); n < bytes; n += 255) {
-            const std::size_t block = std::min<std::size_t>(255, bytes - n);
-            b.push_back(std::uint8_t(block));
-            b.insert(b.end(), block, 0);
-        }
-        return raw({0});
+        b.push_back(0x2C);
+        u16(0), u16(0), u16(w), u16(h);
+        b.insert(b.end(), {0, 2});
+        return raw(gstest::gifSubBlocks(packCodes({4, 1, 2, 6, 5}, 3), bytes));
     }
 };
 

@@ -101,27 +101,7 @@ TEST(RxGif, ReadingRules) {
 }
 
 // Image data of `bytes` in all: the code size, four pixels, and filler after the end code.
-TBytes paidData(std::size_t bytes) {
-    TBytes d = {2, 2, 0x8C, 0x5C};
-    for (std::size_t n = d.size(); n < bytes; n += 255) {
-        const std::size_t block = std::min<std::size_t>(255, bytes - n);
-        d.push_back(std::uint8_t(block));
-        d.insert(d.end(), block, 0);
-    }
-    d.push_back(0);
-    return d;
-}
-
-TBytes comment(std::size_t bytes) {
-    TBytes c = {'!', 0xFE};
-    for (std::size_t n = 0; n < bytes; n += 255) {
-        const std::size_t block = std::min<std::size_t>(255, bytes - n);
-        c.push_back(std::uint8_t(block));
-        c.insert(c.end(), block, 'x');
-    }
-    c.push_back(0);
-    return c;
-}
+TBytes paidData(std::size_t bytes) { return TBytes{2} + gstest::gifSubBlocks({0x8C, 0x5C}, bytes); }
 
 // The frames of a stream are paid for by their image data alone, 2,048 pixels a byte above
 // 2^22 (a comment pays for nothing), and cost at most 320 MiB to show, three bytes a pixel.
@@ -138,7 +118,7 @@ TEST(RxGif, FramesCostWhatTheirImageDataPaysFor) {
         int frames;  // when read
     } cases[] = {
         {"4096 x 4096 of 7,000 bytes", gif(4, 1, frame(4096, 4096, paidData(7000))), "", 1},
-        {"4096 x 4096 after a comment of 7,000", gif(4, 1, comment(7000) + frame(4096, 4096)), "GIF encoded data is corrupt", 0},
+        {"4096 x 4096 after a comment of 7,000", gif(4, 1, gstest::gifComment(7000) + frame(4096, 4096)), "GIF encoded data is corrupt", 0},
         {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
          "GIF encoded data is corrupt", 0},
         {"6 frames of 4096 x 4096", frames(6), "", 6},

@@ -60,6 +60,28 @@ gs::TBytes animatedGif() {
     return gif.SaveToBytes();
 }
 
+gs::TBytes gifSubBlocks(const gs::TBytes& first, std::size_t bytes, std::uint8_t fill) {
+    gs::TByteWriter w;
+    if (!first.empty()) {
+        w.U8(std::uint8_t(first.size()));
+        w.Bytes(first);
+    }
+    for (std::size_t n = first.size(); n < bytes; n += 255) {
+        const std::size_t block = std::min<std::size_t>(255, bytes - n);
+        w.U8(std::uint8_t(block));
+        w.Bytes(gs::TBytes(block, fill));
+    }
+    w.U8(0);
+    return w.Take();
+}
+
+gs::TBytes gifComment(std::size_t bytes) {
+    gs::TBytes c{0x21, 0xFE};
+    const gs::TBytes blocks = gifSubBlocks({}, bytes, 'x');
+    c.insert(c.end(), blocks.begin(), blocks.end());
+    return c;
+}
+
 gs::TBytes gifOfEmptyFrames(int frames, int side, std::size_t commentBytes, std::size_t dataBytes) {
     gs::TByteWriter w;
     w.Chars("GIF89a");
@@ -67,27 +89,13 @@ gs::TBytes gifOfEmptyFrames(int frames, int side, std::size_t commentBytes, std:
     w.U16(std::uint16_t(side));
     for (std::uint8_t b : {0x81, 0, 0}) w.U8(b);  // a global table of 4 colours
     for (int i = 0; i < 4; ++i) w.Bytes(gs::TBytes{std::uint8_t(i * 60), 0, 0});
-    if (commentBytes > 0) {
-        w.Bytes(gs::TBytes{0x21, 0xFE});
-        for (std::size_t left = commentBytes; left > 0;) {
-            const std::size_t n = std::min<std::size_t>(left, 255);
-            w.U8(std::uint8_t(n));
-            w.Bytes(gs::TBytes(n, 'x'));
-            left -= n;
-        }
-        w.U8(0);
-    }
+    if (commentBytes > 0) w.Bytes(gifComment(commentBytes));
     for (int f = 0; f < frames; ++f) {
         w.Bytes(gs::TBytes{0x21, 0xF9, 4, 3 << 2 | 1, 0, 0, 0, 0});  // restore to previous, index 0 transparent
         w.U8(0x2C);
         for (int v : {0, 0, side, side}) w.U16(std::uint16_t(v));
-        w.Bytes(gs::TBytes{0, 2, 2, 0x44, 0x01});  // no local table, code size 2: clear, one pixel, end
-        for (std::size_t n = 2; n < dataBytes; n += 255) {
-            const std::size_t block = std::min<std::size_t>(255, dataBytes - n);
-            w.U8(std::uint8_t(block));
-            w.Zeros(block);
-        }
-        w.U8(0);
+        w.Bytes(gs::TBytes{0, 2});                      // no local table, code size 2
+        w.Bytes(gifSubBlocks({0x44, 0x01}, dataBytes));  // clear, one pixel, end
     }
     w.U8(0x3B);
     return w.Take();

@@ -20,6 +20,11 @@ gs::TBytes animatedCursor();
 gs::TBytes withCutChunk(gs::TBytes file, const char* id, std::uint32_t declared, std::size_t held);
 // `frames` steps, each over an image of its own (one small icon written again each time).
 gs::TBytes longAnimatedCursor(int frames);
+// GIF data sub-blocks of `bytes` in all: `first` as a block of its own (unless empty), then
+// blocks of `fill`, then the terminator.
+gs::TBytes gifSubBlocks(const gs::TBytes& first, std::size_t bytes, std::uint8_t fill = 0);
+// A comment extension of `bytes` characters.
+gs::TBytes gifComment(std::size_t bytes);
 // A GIF of `frames` frames of side x side whose image data says next to nothing (a clear
 // code and one pixel, then filler up to `dataBytes`), after a comment of `commentBytes`.
 // Each frame is transparent and restores what was under it, so that showing it costs all a
