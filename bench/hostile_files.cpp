@@ -2,6 +2,8 @@
 // made to cost a reader much: modules whose many icon groups all name one large image,
 // a sparse 2 GB module with one huge icon, an icon file of PNG images declaring 4096 x 4096,
 // a GIF asking for a 20000 x 20000 screen in 35 bytes, an animated cursor of 30,000 frames;
+// a GIF of a 1 MB comment and 32 frames of 8192 x 8192 whose data says next to nothing, and
+// (within every bound) one of 24 frames of 2048 x 2048 costing all a GIF may;
 // a module of 60,000 icon groups all leading to one language directory of 60,000 entries, a
 // module of 50,000 groups naming one 4 MB image, an icon file cut after its header, modules
 // and an icon library naming more than their read budget; and, within every bound, an icon
@@ -217,5 +219,7 @@ int main(int argc, char** argv) {
     put(root / "pe-over-budget", "over.dll", makeOverBudgetModule(false));
     put(root / "ne-over-budget", "over.exe", makeOverBudgetModule(true));
     put(root / "icl-over-budget", "over.icl", makeOverBudgetModule(true));
+    put(root / "gif-comment-32-8192", "empty.gif", gifOfEmptyFrames(32, 8192, 1u << 20));
+    put(root / "gif-ceiling-24-2048", "full.gif", gifOfEmptyFrames(24, 2048, 0, 4096));
     return 0;
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Peak memory and time over each hostile file bench_hostile_files writes: reading it (gsprobe),
-# showing it (listed as the main window's scan lists it, a GIF composed, a cursor's frames
-# drawn as a strip), selecting its first icon (the preview pane's pictures and the preview
-# bitmap), and the silent batch export over its folder. By hand, not in CI:
+# showing it (listed as the main window's scan lists it, a GIF composed or read by the
+# splash picture's reader, a cursor's frames drawn as a strip), selecting its first icon (the
+# preview pane's pictures and the preview bitmap), and the silent batch export over its
+# folder. By hand, not in CI:
 #
 #   cmake -S . -B build/full -DGLYPHSCOPE_BENCH=ON ... &&
 #     cmake --build build/full --target bench_hostile_files gsprobe glyphscope
@@ -44,6 +45,7 @@ for dir in "$work"/files/*/; do
   rm -rf "$work/shown"; mkdir -p "$work/shown"
   case $file in
     *.gif) measure "$name" read "$probe" gif-decode "$dir$file"
+           measure "$name" splash "$probe" rxgif "$dir$file"
            measure "$name" show "$probe" gif-compose "$dir$file" "$work/shown" ;;
     *.ani) measure "$name" read "$probe" ani "$dir$file"
            measure "$name" show "$probe" ani-strip "$dir$file" "$work/shown/strip.bmp" ;;

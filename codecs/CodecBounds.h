@@ -14,11 +14,25 @@ inline constexpr std::uint64_t kMaxGifScreenPixels = std::uint64_t(1) << 26;
 // What a stream may make us allocate, counted apart for its screen and for all its frames
 // together: this many pixels whatever its size (a 2048 x 2048 picture)...
 inline constexpr std::uint64_t kGifPixelsAnySize = std::uint64_t(1) << 22;
-// ...and this many more per byte of the stream. LZW codes at best about 1,400 pixels a byte
-// (a full table of strings), somewhat more once the table is full, so a real picture stays
-// well inside; a few bytes cannot ask for gigabytes. The screen takes the same budget: it is
+// ...and this many more per byte of its image data (the data blocks of its frames, never a
+// comment's or any other block's). LZW codes at best about 1,400 pixels a byte (a full
+// table of strings), somewhat more once the table is full, so a real picture stays well
+// inside; a few bytes cannot ask for gigabytes. The screen takes the same budget: it is
 // nothing but background where no frame is drawn.
-inline constexpr std::uint64_t kGifPixelsPerStreamByte = 2048;
+inline constexpr std::uint64_t kGifPixelsPerDataByte = 2048;
+inline constexpr std::uint64_t gifPixelsPaidBy(std::uint64_t imageDataBytes) {
+    return kGifPixelsAnySize + kGifPixelsPerDataByte * imageDataBytes;
+}
+// Whatever its data, what showing one stream would make us hold: each frame pixel three
+// bytes (its index, its rendering, its mask) and each screen pixel eight (the 32-bit canvas
+// it is composed on and the copy a frame that restores what was under it needs), together
+// at most this (320 MiB). A stream past it is not read: reading alone holds a third of it.
+inline constexpr std::uint64_t kMaxGifShownBytes = std::uint64_t(320) << 20;
+inline constexpr std::uint64_t kGifShownBytesPerFramePixel = 3;
+inline constexpr std::uint64_t kGifShownBytesPerScreenPixel = 8;
+inline constexpr std::uint64_t gifShownBytes(std::uint64_t framePixels, std::uint64_t screenPixels) {
+    return kGifShownBytesPerFramePixel * framePixels + kGifShownBytesPerScreenPixel * screenPixels;
+}
 
 // --- Animated cursors ---
 // Every step of an animation needs 4 bytes of the file: its own entry of a "seq " chunk, or

@@ -42,7 +42,7 @@ void TGIFSubImage::SaveToNamedFile(const std::filesystem::path& path) const { sa
 
 void TGIFSubImage::LoadFromNamedFile(const std::filesystem::path& path) {
     loadItem(path, [this](TByteReader& in) {
-        PixelBudget budget = PixelBudget::ForStream(in.Size());
+        PixelBudget budget;
         LoadFromStream(in, budget);
     });
 }

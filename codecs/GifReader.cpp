@@ -25,14 +25,31 @@ bool isGifSignature(const TBytes& b) {
     return std::toupper(b[0]) == 'G' && std::toupper(b[1]) == 'I' && std::toupper(b[2]) == 'F';
 }
 
-// Pixels a stream of this size may make us allocate (CodecBounds.h): for its frames together,
-// and again for its screen, which is checked when the header is read and before each frame,
-// which may widen it.
-std::uint64_t streamBudget(std::uint64_t streamSize) { return kGifPixelsAnySize + kGifPixelsPerStreamByte * streamSize; }
-
 std::uint64_t screenPixels(int width, int height) { return std::uint64_t(width) * std::uint64_t(height); }
 
-std::uint8_t peek(const TByteReader& in) { return TByteReader(in.Source(), in.Pos()).U8(); }
+// A screen a stream may have at all: no larger than a canvas may be, nor than showing it
+// may hold. What its image data pays for is known once the frames are read.
+bool screenAllowed(std::uint64_t screen) {
+    return screen <= kMaxGifScreenPixels && gifShownBytes(0, screen) <= kMaxGifShownBytes;
+}
+
+std::uint8_t peek(const TByteReader& in) { return TByteReader(in).U8(); }
+
+// The bytes of image data in the sub-blocks that start at `at`, as far as the stream holds
+// them: what a frame's data pays for, counted before its pixels are allocated.
+std::uint64_t subBlockBytes(const TByteReader& from, std::uint64_t at) {
+    TByteReader in(from);
+    in.Seek(at);
+    std::uint64_t bytes = 0;
+    while (in.Remaining() > 0) {
+        const std::uint8_t count = in.U8();
+        if (count == 0) break;
+        const std::uint64_t there = std::min<std::uint64_t>(count, in.Remaining());
+        bytes += there;
+        in.Skip(there);
+    }
+    return bytes;
+}
 
 void skipZeros(TByteReader& in) {
     while (in.Remaining() > 0 && peek(in) == 0) in.Skip(1);
@@ -85,11 +102,6 @@ void TGIFSubImage::LoadExtensions(TByteReader& in) {
     }
 }
 
-TGIFSubImage::PixelBudget TGIFSubImage::PixelBudget::ForStream(std::uint64_t bytes) {
-    const std::uint64_t pixels = streamBudget(bytes);
-    return PixelBudget{pixels, std::min(kMaxGifScreenPixels, pixels)};
-}
-
 void TGIFSubImage::LoadFromStream(TByteReader& in, PixelBudget& budget) {
     Reset();
     LoadExtensions(in);
@@ -108,11 +120,17 @@ void TGIFSubImage::LoadFromStream(TByteReader& in, PixelBudget& budget) {
         height = image_.Height();
         image_.ReportWarning(this, kWarningSeverity, gifmsg::kBadFrameSize);
     }
+    // The frame's data follows its local table and the minimum code size: only what is
+    // there pays for its pixels.
+    const std::uint64_t tableBytes = (packed & kLocalTableFlag) ? std::uint64_t(3) << ((packed & kTableSizeBits) + 1) : 0;
+    budget.imageDataBytes += subBlockBytes(in, in.Pos() + tableBytes + 1);
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t frames = budget.framePixels + pixels;
     const std::uint64_t screen = screenPixels(std::max(image_.Width(), left + width), std::max(image_.Height(), top + height));
-    if (pixels > kMaxGifFramePixels || pixels > budget.left || screen > budget.screen)
+    if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(budget.imageDataBytes) || !screenAllowed(screen) ||
+        gifShownBytes(frames, screen) > kMaxGifShownBytes)
         throw GIFException(gifmsg::kInvalidDimensions);
-    budget.left -= pixels;
+    budget.framePixels = frames;
     SetBounds(left, top, width, height);
     packed_ = packed;
     if (packed & kLocalTableFlag) colorMap_.ReadTable(in, 2 << (packed & kTableSizeBits), (packed & kSortedFlag) != 0);
@@ -148,8 +166,11 @@ void TGIFSubImage::DecodePixels(TByteReader& in) {
 }
 
 void TGIFImage::LoadFrames(TByteReader& in, const TGifProgress& progress) {
-    TGIFSubImage::PixelBudget budget = TGIFSubImage::PixelBudget::ForStream(in.Size());
-    if (screenPixels(Width(), Height()) > budget.screen) throw GIFException(gifmsg::kInvalidDimensions);
+    // The screen cannot be paid for by more image data than the whole stream holds: a tiny
+    // file asking for a huge screen is refused before anything else is read.
+    const std::uint64_t screen = screenPixels(Width(), Height());
+    if (!screenAllowed(screen) || screen > gifPixelsPaidBy(in.Remaining())) throw GIFException(gifmsg::kInvalidDimensions);
+    TGIFSubImage::PixelBudget budget;
     skipZeros(in);
     while (in.Remaining() > 0) {
         const std::uint8_t b = peek(in);
@@ -165,6 +186,9 @@ void TGIFImage::LoadFrames(TByteReader& in, const TGifProgress& progress) {
         progress.Step(in.Size() ? int(in.Pos() * 100 / in.Size()) : 100);
         skipZeros(in);
     }
+    // The screen (widened by the frames) as the image data read pays for it.
+    if (screenPixels(Width(), Height()) > gifPixelsPaidBy(budget.imageDataBytes))
+        throw GIFException(gifmsg::kInvalidDimensions);
 }
 
 void TGIFImage::LoadFromStream(TByteReader& in) {

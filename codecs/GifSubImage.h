@@ -176,18 +176,17 @@ public:
 
     void SaveToStream(TByteWriter& out) const;
 
-    // Pixels a reader may still allocate for the frames of one stream, and the largest
-    // logical screen (in pixels) the stream may have.
+    // What the frames of one stream read so far hold, and the image data that pays for them
+    // (codecs/CodecBounds.h).
     struct PixelBudget {
-        std::uint64_t left = 0;
-        std::uint64_t screen = 0;
-        // What the frames and the screen of a stream of that many bytes may have.
-        static PixelBudget ForStream(std::uint64_t bytes);
+        std::uint64_t framePixels = 0;
+        std::uint64_t imageDataBytes = 0;
     };
     // Reads the extensions in front of a frame, then (unless the trailer or the end comes
     // first) the image descriptor, local colour table and image data. A frame above 2^26
-    // pixels, beyond what the budget allows, or widening the screen beyond its budget,
-    // raises "Invalid image dimensions" before anything is allocated.
+    // pixels, beyond what the image data read so far pays for (its own included), or making
+    // the frames and the screen it widens cost more to show than their ceiling, raises
+    // "Invalid image dimensions" before anything is allocated.
     void LoadFromStream(TByteReader& in, PixelBudget& budget);
     // The frame alone (its extensions and image block) in a file of its own, written whole;
     // read back with the budget of that file. EFOpenError when it cannot be opened.

@@ -261,9 +261,19 @@ void TRxGIFImage::Assign(const TRaster& picture) {
 
 template <class Source>
 int TRxGIFImage::Append(const Source& source) {
+    // The new frame is in the list while it is assigned (the screen is measured over the
+    // frames); one the source cannot be made into goes again, and the frame that was
+    // current stays current, as if nothing had been asked.
+    const int current = frameIndex_;
     frames_.push_back(std::make_unique<TGIFFrame>(*this));
     frameIndex_ = FrameCount() - 1;
-    frames_.back()->Assign(source);
+    try {
+        frames_.back()->Assign(source);
+    } catch (...) {
+        frames_.pop_back();
+        frameIndex_ = current;
+        throw;
+    }
     if (version_ == TGIFVersion::gvUnknown) version_ = TGIFVersion::gv87a;
     if (frames_.size() > 1) version_ = TGIFVersion::gv89a;
     return frameIndex_;

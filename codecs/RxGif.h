@@ -242,7 +242,9 @@ private:
     std::vector<std::unique_ptr<TGIFFrame>> frames_;
     int frameIndex_ = -1;
     std::uint16_t screenWidth_ = 0, screenHeight_ = 0;
-    std::uint64_t framePixelsLeft_ = 0;  // what the frames of the stream being read may still have
+    // The frames of the stream being read: their pixels, and the bytes of image data that pay for them.
+    std::uint64_t framePixels_ = 0;
+    std::uint64_t imageDataBytes_ = 0;
     bool corrupted_ = false;
     bool transparent_ = true;
 };

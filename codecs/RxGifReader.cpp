@@ -101,8 +101,9 @@ void TRxGIFImage::ReadStream(TByteReader& in) {
         throw EInvalidGraphicOperation(rxgifmsg::kUnknownVersion);
     screenWidth_ = in.U16();
     screenHeight_ = in.U16();
-    // Every frame is kept once decoded: all of them together stay within the stream's budget.
-    framePixelsLeft_ = kGifPixelsAnySize + kGifPixelsPerStreamByte * in.Size();
+    // Every frame is kept once decoded: all of them together stay within what their image
+    // data pays for (codecs/CodecBounds.h), whatever else the stream holds.
+    framePixels_ = imageDataBytes_ = 0;
     const std::uint8_t flags = in.U8();
     const std::uint8_t background = in.U8();
     data_->aspectRatio = in.U8();
@@ -227,9 +228,13 @@ void TRxGIFImage::ReadFrame(TByteReader& in, std::vector<TGIFFrame::TExtension>&
 
     if (width == 0) width = screenWidth_;
     if (height == 0) height = screenHeight_;
+    imageDataBytes_ += item.encoded.size();
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    if (pixels > kMaxGifFramePixels || pixels > framePixelsLeft_) throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
-    framePixelsLeft_ -= pixels;
+    const std::uint64_t frames = framePixels_ + pixels;
+    if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(imageDataBytes_) ||
+        gifShownBytes(frames, 0) > kMaxGifShownBytes)
+        throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
+    framePixels_ = frames;
     item.width = width;
     item.height = height;
 

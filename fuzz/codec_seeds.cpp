@@ -24,6 +24,11 @@ void writeCodecSeeds(const std::filesystem::path& root) {
     constexpr std::size_t kAnihSteps = 12 + 8 + 8;  // RIFF header, chunk header, two fields
     many[kAnihSteps + 3] = 0x40;
     gstest::writeFile((root / "ani" / "many-steps.ani").string(), many);
+    // A GIF whose comment and frames declare far more than its image data pays for; a cursor
+    // whose file ends inside a second header, after its images.
+    for (const char* d : {"gif", "rxgif"})
+        gstest::writeFile((root / d / "empty-frames.gif").string(), gstest::gifOfEmptyFrames(3, 8192, 4000));
+    gstest::writeFile((root / "ani" / "cut-header.ani").string(), gstest::withCutChunk(gstest::animatedCursor(), "anih", 36, 20));
     gstest::writeFile((root / "iconlist" / "three.lst").string(), gstest::iconListStream());
     gs::TRaster masked = gstest::indexedPicture(9, 4, 3).ToArgb32();
     masked.SetTransparent(true);

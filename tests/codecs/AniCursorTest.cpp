@@ -67,6 +67,24 @@ TEST(AniCursor, StepsSurviveADamagedTailAndShortDirectories) {
     EXPECT_EQ(notices, 1);
 }
 
+// A file that ends inside a chunk after the images keeps the steps read before it, whatever
+// the chunk: a second header cut anywhere in its fields or after them, a cut "rate", "seq "
+// or list.
+TEST(AniCursor, AFileEndingInsideATrailingChunkKeepsItsSteps) {
+    const TBytes file = gstest::animatedCursor();
+    const std::vector<Step> want = stepsOf(file);
+    ASSERT_EQ(want.size(), 3u);
+    for (const char* id : {"anih", "rate", "seq ", "LIST"})
+        for (std::size_t held : {0u, 1u, 4u, 20u, 35u, 36u, 39u}) {
+            const TBytes cut = gstest::withCutChunk(file, id, 40, held);
+            ASSERT_EQ(cut.size(), file.size() + 8 + held);
+            gs::TAnimatedCursorImage cursor;
+            EXPECT_EQ(errorOf([&] { cursor.LoadFromSource(gs::TMemorySource(cut)); }), "") << id << " cut after " << held;
+            EXPECT_EQ(stepsOf(cut), want) << id << " cut after " << held;
+            EXPECT_EQ(cursor.title, "seed") << id << " cut after " << held;
+        }
+}
+
 // Read from the middle of a stream, a cursor takes the rest of it in place and leaves the
 // stream at its end; a last chunk without its pad byte still ends the file cleanly.
 TEST(AniCursor, AStreamIsReadInPlaceToItsEnd) {

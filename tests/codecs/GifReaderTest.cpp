@@ -7,6 +7,7 @@
 
 #include "CodecTestSupport.h"
 #include "codecs/GifImage.h"
+#include "support/CodecMaker.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ struct Gif {
         return *this;
     }
     Gif& trailer() { return raw({0x3B}); }
+    Gif& comment(std::size_t bytes) { return raw(gstest::gifComment(bytes)); }
+    // A frame whose data (four pixels, then filler after the end code) is `bytes` long.
+    Gif& paidFrame(int w, int h, std::size_t bytes) {
+        b.push_back(0x2C);
+        u16(0), u16(0), u16(w), u16(h);
+        b.insert(b.end(), {0, 2});
+        return raw(gstest::gifSubBlocks(packCodes({4, 1, 2, 6, 5}, 3), bytes));
+    }
 };
 
 struct Loaded {
@@ -160,24 +169,47 @@ TEST(GifReader, FrameSizes) {
 }
 
 // Screen and frames are held to a budget before anything is allocated: 2^22 pixels for any
-// stream, 2,048 more per byte of it, and never more than 2^26 for the screen or for one frame.
-TEST(GifReader, ScreenAndFramesStayWithinTheStreamsPixelBudget) {
-    TBytes comment = {0x21, 0xFE};  // 33,000 bytes: room for an 8192 x 8192 picture
-    for (int i = 0; i < 132; ++i) comment.push_back(250), comment.insert(comment.end(), 250, 'x');
-    Gif many(8192, 8192);
-    for (int i = 0; i < 3; ++i) many.frame(0, 0, 8192, 8192, 2, kFourPixels);
-    const std::pair<TBytes, std::string> cases[] = {  // the 35-byte GIFs of a 1 x 1 frame first
-        {Gif(20000, 20000, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, "Invalid image dimensions"},
-        {Gif(65535, 65535, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, "Invalid image dimensions"},
-        {Gif(2048, 2048, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, ""},
-        {Gif(1, 1).frame(60000, 60000, 1, 1, 2, kFourPixels).b, "Invalid image dimensions"},  // widens the screen
-        {Gif(65535, 65535).frame(0, 0, 0, 0, 2, kFourPixels).b, "Invalid image dimensions"},  // takes the screen
-        {Gif(4, 1).frame(0, 0, 8193, 8192, 2, kFourPixels).b, "Invalid image dimensions"},
-        {Gif(8192, 8192).frame(0, 0, 8192, 8192, 2, kFourPixels).b, "Invalid image dimensions"},
-        {Gif(8192, 8192).raw(comment).raw({0}).frame(0, 0, 8192, 8192, 2, kFourPixels).b, ""},
-        {many.b, "Invalid image dimensions"}};
-    for (const auto& [stream, error] : cases) EXPECT_EQ(load(stream)->error, error) << stream.size();
-    EXPECT_EQ(cases[0].first.size(), 35u);
+// stream and 2,048 more per byte of its image data (a comment or any other block pays for
+// nothing), never more than 2^26 for one frame, and never more than 320 MiB to show: three
+// bytes a frame pixel and eight a screen pixel.
+TEST(GifReader, ScreenAndFramesStayWithinWhatTheirImageDataPaysFor) {
+    auto frames = [](int n, std::size_t bytes) {
+        Gif g(4096, 4096);
+        for (int i = 0; i < n; ++i) g.paidFrame(4096, 4096, bytes);
+        return g.trailer().b;
+    };
+    const struct {
+        const char* name;
+        TBytes stream;
+        std::string error;
+    } cases[] = {
+        {"35 bytes asking for 20000 x 20000", Gif(20000, 20000, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b,
+         "Invalid image dimensions"},
+        {"35 bytes asking for 65535 x 65535", Gif(65535, 65535, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b,
+         "Invalid image dimensions"},
+        {"35 bytes of 2048 x 2048", Gif(2048, 2048, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, ""},
+        {"a frame widening the screen", Gif(1, 1).frame(60000, 60000, 1, 1, 2, kFourPixels).b, "Invalid image dimensions"},
+        {"a frame taking the screen", Gif(65535, 65535).frame(0, 0, 0, 0, 2, kFourPixels).b, "Invalid image dimensions"},
+        {"a frame past 2^26", Gif(4, 1).frame(0, 0, 8193, 8192, 2, kFourPixels).b, "Invalid image dimensions"},
+        {"8192 x 8192 of 4 bytes", Gif(8192, 8192).frame(0, 0, 8192, 8192, 2, kFourPixels).b, "Invalid image dimensions"},
+        {"8192 x 8192 after a comment of 33,000", Gif(8192, 8192).comment(33000).frame(0, 0, 8192, 8192, 2, kFourPixels).b,
+         "Invalid image dimensions"},
+        {"4096 x 4096 after a comment of 7,000", Gif(4096, 4096).comment(7000).frame(0, 0, 4096, 4096, 2, kFourPixels).b,
+         "Invalid image dimensions"},
+        {"4096 x 4096 of 7,000 bytes", Gif(4096, 4096).paidFrame(4096, 4096, 7000).trailer().b, ""},
+        {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
+         "Invalid image dimensions"},
+        // 4 frames and their screen cost 320 MiB to show exactly; a fifth is past it, paid or not.
+        {"4 frames of 4096 x 4096", frames(4, 8200), ""},
+        {"5 frames of 4096 x 4096", frames(5, 8200), "Invalid image dimensions"},
+        // A screen of 6476 x 6476 costs 320 MiB less a little to show; it is paid for as a frame is.
+        {"6476 x 6476 paid for", Gif(6476, 6476).paidFrame(1, 1, 19000).trailer().b, ""},
+        {"6477 x 6477 paid for", Gif(6477, 6477).paidFrame(1, 1, 19000).trailer().b, "Invalid image dimensions"},
+        {"6476 x 6476 after a comment", Gif(6476, 6476).comment(19000).frame(0, 0, 1, 1, 2, kFourPixels).trailer().b,
+         "Invalid image dimensions"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(load(c.stream)->error, c.error) << c.name;
+    EXPECT_EQ(cases[0].stream.size(), 35u);
 }
 
 TEST(GifReader, InterlacedRowsOfEveryHeightAreWhereTheWriterPutThem) {

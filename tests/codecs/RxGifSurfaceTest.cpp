@@ -204,6 +204,36 @@ TEST(RxGifSurface, FrameIndexesAreCheckedAndUncopiedPicturesBounded) {
     }
 }
 
+// A picture the image cannot take is not added: the frame that was current stays current,
+// and an image without frames stays empty.
+TEST(RxGifSurface, ARefusedFrameLeavesTheCurrentFrameAsItWas) {
+    TRaster red(4, 3), blue(6, 5);
+    red.Fill(makeArgb(250, 0, 0));
+    blue.Fill(makeArgb(0, 0, 250));
+    TRxGIFImage image;
+    image.Assign(red);
+    EXPECT_EQ(image.AppendFrame(blue), 1);
+    image.SetFrameIndex(0);
+    Unreadable source;
+    source.w = source.h = 60000;
+    EXPECT_EQ(errorOf([&] { image.AppendFrame(source); }), "Bitmap image is not valid");
+    EXPECT_EQ(image.FrameCount(), 2);
+    EXPECT_EQ(image.FrameIndex(), 0);
+    EXPECT_FALSE(image.Empty());
+    EXPECT_EQ(image.Width(), 4);
+    TRaster shown;
+    image.AssignTo(shown);
+    ASSERT_EQ(shown.Width(), 4);
+    EXPECT_EQ(shown.Pixel(1, 1), makeArgb(250, 0, 0));
+    EXPECT_EQ(image.AppendFrame(blue), 2) << "the next frame takes the place the refused one did not";
+
+    TRxGIFImage none;
+    EXPECT_EQ(errorOf([&] { none.AppendFrame(source); }), "Bitmap image is not valid");
+    EXPECT_EQ(none.FrameCount(), 0);
+    EXPECT_EQ(none.FrameIndex(), -1);
+    EXPECT_TRUE(none.Empty());
+}
+
 TEST(RxGifSurface, CodingAndDecodingReportTheirProgress) {
     std::vector<std::pair<int, int>> steps;  // stage, percent
     TRxGIFImage image;

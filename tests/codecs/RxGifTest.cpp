@@ -6,6 +6,7 @@
 #include "codecs/GraphicRoutines.h"
 #include "codecs/RxGif.h"
 #include "platform/Errors.h"
+#include "support/CodecMaker.h"
 
 namespace {
 
@@ -97,6 +98,40 @@ TEST(RxGif, ReadingRules) {
     EXPECT_EQ(load(a, gif(4, 1, frame(2048, 1024) + frame(2048, 1024) + frame(2048, 1024))), "GIF encoded data is corrupt");
     EXPECT_EQ(load(a, gif(4, 1, {'!', 0xF9, 4, 1})), "Stream read error");
     EXPECT_EQ(errorOf([&] { a.SetWidth(3); }), "Cannot change the Size of a GIF image");
+}
+
+// Image data of `bytes` in all: the code size, four pixels, and filler after the end code.
+TBytes paidData(std::size_t bytes) { return TBytes{2} + gstest::gifSubBlocks({0x8C, 0x5C}, bytes); }
+
+// The frames of a stream are paid for by their image data alone, 2,048 pixels a byte above
+// 2^22 (a comment pays for nothing), and cost at most 320 MiB to show, three bytes a pixel.
+TEST(RxGif, FramesCostWhatTheirImageDataPaysFor) {
+    auto frames = [](int n) {
+        TBytes body;
+        for (int i = 0; i < n; ++i) body = body + frame(4096, 4096, paidData(8200));
+        return gif(4096, 4096, body + TBytes{';'});
+    };
+    const struct {
+        const char* name;
+        TBytes stream;
+        std::string error;
+        int frames;  // when read
+    } cases[] = {
+        {"4096 x 4096 of 7,000 bytes", gif(4, 1, frame(4096, 4096, paidData(7000))), "", 1},
+        {"4096 x 4096 after a comment of 7,000", gif(4, 1, gstest::gifComment(7000) + frame(4096, 4096)), "GIF encoded data is corrupt", 0},
+        {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
+         "GIF encoded data is corrupt", 0},
+        {"6 frames of 4096 x 4096", frames(6), "", 6},
+        {"7 frames of 4096 x 4096", frames(7), "GIF encoded data is corrupt", 0},
+    };
+    for (const auto& c : cases) {
+        TRxGIFImage a;
+        EXPECT_EQ(load(a, c.stream), c.error) << c.name;
+        if (c.error.empty()) {
+            EXPECT_EQ(a.FrameCount(), c.frames) << c.name;
+            EXPECT_EQ(a.Frame(0).Bitmap().Width(), 4096) << c.name;
+        }
+    }
 }
 
 TEST(RxGif, DamagedDataMarksTheFrameOrFailsWhenNotTolerant) {

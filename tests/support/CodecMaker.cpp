@@ -1,5 +1,6 @@
 #include "support/CodecMaker.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "codecs/GifImage.h"
@@ -59,6 +60,47 @@ gs::TBytes animatedGif() {
     return gif.SaveToBytes();
 }
 
+gs::TBytes gifSubBlocks(const gs::TBytes& first, std::size_t bytes, std::uint8_t fill) {
+    gs::TByteWriter w;
+    if (!first.empty()) {
+        w.U8(std::uint8_t(first.size()));
+        w.Bytes(first);
+    }
+    for (std::size_t n = first.size(); n < bytes; n += 255) {
+        const std::size_t block = std::min<std::size_t>(255, bytes - n);
+        w.U8(std::uint8_t(block));
+        w.Bytes(gs::TBytes(block, fill));
+    }
+    w.U8(0);
+    return w.Take();
+}
+
+gs::TBytes gifComment(std::size_t bytes) {
+    gs::TBytes c{0x21, 0xFE};
+    const gs::TBytes blocks = gifSubBlocks({}, bytes, 'x');
+    c.insert(c.end(), blocks.begin(), blocks.end());
+    return c;
+}
+
+gs::TBytes gifOfEmptyFrames(int frames, int side, std::size_t commentBytes, std::size_t dataBytes) {
+    gs::TByteWriter w;
+    w.Chars("GIF89a");
+    w.U16(std::uint16_t(side));
+    w.U16(std::uint16_t(side));
+    for (std::uint8_t b : {0x81, 0, 0}) w.U8(b);  // a global table of 4 colours
+    for (int i = 0; i < 4; ++i) w.Bytes(gs::TBytes{std::uint8_t(i * 60), 0, 0});
+    if (commentBytes > 0) w.Bytes(gifComment(commentBytes));
+    for (int f = 0; f < frames; ++f) {
+        w.Bytes(gs::TBytes{0x21, 0xF9, 4, 3 << 2 | 1, 0, 0, 0, 0});  // restore to previous, index 0 transparent
+        w.U8(0x2C);
+        for (int v : {0, 0, side, side}) w.U16(std::uint16_t(v));
+        w.Bytes(gs::TBytes{0, 2});                      // no local table, code size 2
+        w.Bytes(gifSubBlocks({0x44, 0x01}, dataBytes));  // clear, one pixel, end
+    }
+    w.U8(0x3B);
+    return w.Take();
+}
+
 gs::TBytes animatedCursor() {
     gs::TBytes icon = gstest::makeIcoFile({gstest::dibSpec(16, 4)});
     gs::TBytes cursor = gstest::makeIcoFile({gstest::dibSpec(32, 8, 3)});
@@ -77,6 +119,17 @@ gs::TBytes animatedCursor() {
                                riffChunk("LIST", info.Data()), riffChunk("LIST", fram.Data())})
         body.Bytes(c);
     return aconFile(body.Data());
+}
+
+gs::TBytes withCutChunk(gs::TBytes file, const char* id, std::uint32_t declared, std::size_t held) {
+    gs::TByteWriter data;
+    for (std::uint32_t v : {36u, 2u, 3u, 0u, 0u, 0u, 0u, 6u, 3u}) data.U32(v);
+    data.Zeros(std::max<std::size_t>(declared, 36) - 36);
+    gs::TBytes chunk = riffChunk(id, data.Data());
+    chunk[4] = std::uint8_t(declared), chunk[5] = std::uint8_t(declared >> 8);
+    chunk.resize(8 + std::min<std::size_t>(held, declared));
+    file.insert(file.end(), chunk.begin(), chunk.end());
+    return file;
 }
 
 gs::TBytes longAnimatedCursor(int frames) {

@@ -64,7 +64,7 @@ int gifCompose(const gsprobe::Args& args) {
     gs::TGIFCompositor compositor(gif, back ? *back : gs::PainterBackground(gif));
     std::filesystem::create_directories(rest[1]);
     for (int k = 0; k < gif.FrameCount(); ++k) {
-        gs::TRaster shown = compositor.Show(k);
+        const gs::TRaster& shown = compositor.Show(k);
         gs::TRaster out(shown.Width(), shown.Height(), gs::PixelFormat::pf24bit);
         for (int y = 0; y < shown.Height(); ++y)
             for (int x = 0; x < shown.Width(); ++x) out.SetPixel(x, y, shown.Pixel(x, y));
