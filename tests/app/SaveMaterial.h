@@ -71,7 +71,11 @@ struct ScriptedQuestions : gs::ISaveQuestions {
         answers.pop_front();
         return next;
     }
-    void ShowResult(const std::string& message) override { results.push_back(message); }
+    std::vector<gs::TQBMessageType> resultTypes;
+    void ShowResult(const std::string& message, gs::TQBMessageType type) override {
+        results.push_back(message);
+        resultTypes.push_back(type);
+    }
 };
 
 // Three icons of one module to save into an empty folder, the save's default.
