@@ -6,7 +6,6 @@
 
 #include "app/SaveMaterial.h"
 #include "framework/core/Exceptions.h"
-#include "platform/ByteWriter.h"
 
 using namespace gs;
 using namespace gstest;
@@ -240,17 +239,6 @@ TEST(SaveSelected, AnIndexPastItsFilesEndEndsTheSaveThereWithoutReadingTheFileAg
     EXPECT_TRUE(t.ui.results.empty());
 }
 
-namespace {
-
-// An icon file's bytes as the icon writer writes them: what tells two icons apart.
-TBytes bytesOf(const TQBIcon& icon) {
-    TByteWriter w;
-    icon.SaveToStream(w);
-    return w.Take();
-}
-
-}  // namespace
-
 // The icons of a walk in turn, over three modules whose entries alternate: each icon is the
 // one its own reading gives, nothing more than the budget is held for later entries, what
 // was let go is read again at its turn, and no definition is given what the walk read.
@@ -264,7 +252,7 @@ TEST(IconsInTurn, HoldsNoMoreThanItsBudgetAndGivesEachEntryItsOwnIcon) {
     TQBIconLibrary first;
     ASSERT_EQ(first.Read(modules[0]).Result, TLoadResult::Read);
     // An icon costs its images and little more: budgets of a whole module, of two icons, of none.
-    const std::uint64_t icon = bytesOf(*first.Icons.GetIcon(0)).size() + 512;
+    const std::uint64_t icon = iconBytes(*first.Icons.GetIcon(0)).size() + 512;
     struct Row {
         std::uint64_t budget;
         int leastReads, mostReads;
@@ -285,7 +273,7 @@ TEST(IconsInTurn, HoldsNoMoreThanItsBudgetAndGivesEachEntryItsOwnIcon) {
             const std::shared_ptr<const TQBIcon> got = icons.Take(i);
             TQBIconLibrary own;
             ASSERT_EQ(own.Read(order[i].first).Result, TLoadResult::Read);
-            EXPECT_EQ(bytesOf(*got), bytesOf(*own.Icons.GetIcon(order[i].second))) << i;
+            EXPECT_EQ(iconBytes(*got), iconBytes(*own.Icons.GetIcon(order[i].second))) << i;
             EXPECT_LE(icons.Held(), row.budget) << i;
             if (i == 4) {
                 EXPECT_EQ(got.get(), &t.defs[4]->GetIcon());

@@ -18,6 +18,7 @@
 namespace gstest {
 
 using gs::testing::fileBytes;
+using gs::testing::iconBytes;
 inline std::string q(const std::filesystem::path& p) { return gs::testing::quoted(p); }
 using gs::testing::runTool;
 

@@ -111,6 +111,12 @@ struct Window : Tree {
         QCoreApplication::processEvents();
         w->ListView().Model().Flush();
     }
+    // Six modules of ten icons each, listed.
+    void listSixModules() {
+        const auto src = dir("src");
+        for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
+        list(src);
+    }
     void select(int n) {
         TIconListView& lv = w->ListView();
         lv.Selection().clearSelection();
@@ -135,9 +141,7 @@ struct Window : Tree {
 
 TEST(SaveWindow, FiftyOneIconsShowTheSavingPageFiftyDoNotAndTheListStaysLockedEitherWay) {
     Window t;
-    const auto src = t.dir("src");
-    for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
-    t.list(src);
+    t.listSixModules();
     for (int n : {51, 50}) {
         t.desktop.boxes.clear();
         std::filesystem::remove_all(t.out);
@@ -165,9 +169,7 @@ TEST(SaveWindow, FiftyOneIconsShowTheSavingPageFiftyDoNotAndTheListStaysLockedEi
 
 TEST(SaveWindow, StopOnTheSavingPageEndsTheSaveAndTheWindowSaysHowManyWereSaved) {
     Window t;
-    const auto src = t.dir("src");
-    for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
-    t.list(src);
+    t.listSixModules();
     t.select(51);
     t.run(A::actIconSaveIcons);
     ASSERT_EQ(t.written(), 51u);
@@ -295,9 +297,7 @@ TEST(SaveWindow, TheEditorGetsTheWholeIconAndAFailedStartReachesTheHandler) {
 // says how many were saved, how many could not be, why, and the first of them.
 TEST(SaveWindow, AFullDiskIsToldWithHowManyFailedWhyAndTheFirst) {
     Window t;
-    const auto src = t.dir("src");
-    for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
-    t.list(src);
+    t.listSixModules();
     t.select(60);
     SmallDisk disk(t.out, 12 * 4096);
     std::optional<FileSizeLimit> limit;
