@@ -5,7 +5,11 @@
 // line before it gives the most resident memory the window's save took over the listing
 // (the icons it reads are held only until written), and what stayed after it.
 //
-//   bench_mainwindow_save [modules [groups-per-module [rounds]]]   (default 56 x 184, 3)
+//   bench_mainwindow_save [modules [groups-per-module [rounds [by-name]]]]   (default 56 x 184, 3)
+//
+// With a fourth argument, the list is arranged by name before each save: the numbered names
+// sort as text (m10000_1, m10000_10, m10000_100...), so the entries of the modules follow one
+// another in runs of a few, and the save holds or reads again what later entries need.
 //
 // Each module's groups hold a 16, a 32 and a 48 x 48 true-colour image. Each side's time is
 // the best of its rounds, into an emptied folder each time; every round lists the folder
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
     const int modules = argc > 1 ? std::atoi(argv[1]) : 56;
     const int groups = argc > 2 ? std::atoi(argv[2]) : 184;
     const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 3);
+    const bool byName = argc > 4;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     installApplication(makeApplicationDescriptor("/opt/glyphscope/glyphscope"));
@@ -153,6 +158,7 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         gsbench::listFolder(window, sources.string());
         window.ListView().Model().Flush();
+        if (byName) window.Execute(TMainAction::actArrangeByName);
         window.ListView().SelectAll();
         settle();
         icons = window.IconCount();
