@@ -2,8 +2,9 @@
 // One entry of the icon catalogue and the owning list of one listing. A definition keeps
 // where its icon came from (file and position), its list name, which colour classes and
 // exact sizes it has, and the two pictures the list shows, kept compact; the full icon is
-// read again from its file the first time it is needed (preview, save) and then kept. No
-// GUI type is held here: the windows make images of the pictures when they paint them.
+// read again from its file the first time it is needed (preview, copy) and then kept; a
+// save only borrows it, reading what it writes through TIconsInTurn. No GUI type is held
+// here: the windows make images of the pictures when they paint them.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
