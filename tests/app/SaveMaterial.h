@@ -31,17 +31,11 @@ inline TBytes peWithThreeSizes() {
                          {gs::RT_GROUP_ICON, 1, "", 0x0409, makeGroup({a, b, c}, {1, 2, 3})}});
 }
 
-// An icon file of one icon whose images the decoder refuses, as files hold them: a top-down
-// bitmap (32 x 32), RLE4 data (16 x 16) and RLE8 data (48 x 48).
+// An icon file of one icon whose images the decoder refuses: a top-down 32 x 32, RLE4 data
+// at 16 x 16 and RLE8 data at 48 x 48.
 inline TBytes undecodableIcon() {
-    auto spoil = [](ImageSpec spec, std::int32_t height, std::uint32_t compression) {
-        for (int i = 0; i < 4; ++i) {
-            spec.data[std::size_t(8 + i)] = std::uint8_t(std::uint32_t(height) >> (8 * i));
-            spec.data[std::size_t(16 + i)] = std::uint8_t(compression >> (8 * i));
-        }
-        return spec;
-    };
-    return makeIcoFile({spoil(dibSpec(32, 8, 3), -64, 0), spoil(dibSpec(16, 4, 4), 32, 2), spoil(dibSpec(48, 8, 5), 96, 1)});
+    return makeIcoFile({undecodableSpec(32, Undecodable::TopDown, 3), undecodableSpec(16, Undecodable::Rle4, 4),
+                        undecodableSpec(48, Undecodable::Rle8, 5)});
 }
 
 // Definitions of the first `names.size()` icons of a file, named as given.
