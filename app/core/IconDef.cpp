@@ -45,7 +45,7 @@ void checkSource(const TIconDef& def) {
 
 // Whatever went wrong while reading, the user is told that loading failed and why.
 template <class Read>
-auto loading(Read read) {
+decltype(auto) loading(Read read) {
     try {
         return read();
     } catch (const std::exception& e) {
@@ -88,13 +88,12 @@ TQBIcon& TIconSetLoader::GetIcon(TIconDef& def) {
     if (def.Loaded()) return def.GetIcon();
     checkSource(def);
     TSourceFile& file = files_[def.FileName.string()];
-    loading([&] {
+    return loading([&]() -> TQBIcon& {
         // A file read already is read again only for a definition from outside the set.
         if (file.icons < 0 || def.IconIndex < file.icons) readFile(file, def);
         if (!def.Loaded()) throw invalidIndex(def.IconIndex);
-        return 0;
+        return def.GetIcon();
     });
-    return def.GetIcon();
 }
 
 void TIconSetLoader::readFile(TSourceFile& file, TIconDef& asking) {

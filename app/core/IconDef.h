@@ -102,8 +102,8 @@ public:
     explicit TIconsInTurn(std::vector<TIconDef*> entries, TIconFileReader reader = ReadIconFile,
                           std::uint64_t heldBytes = kHeldBytes);
 
-    // The full icon of entries[position] (non-null); it stays valid until the next call.
-    // Whatever was held for that entry is given up.
+    // The full icon of entries[position] (an entry that is not null), handed over: the walk
+    // holds nothing more for that entry. A definition's own icon is lent, not copied.
     std::shared_ptr<const TQBIcon> Take(std::size_t position);
     // Gives up what is held for an entry that is passed over without its icon.
     void Pass(std::size_t position);
