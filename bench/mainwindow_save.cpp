@@ -1,13 +1,21 @@
 // Saving every icon of a generated folder of modules as icon files: from the main window
 // (listed, all selected, Save Icons into the default folder) and by the silent batch export
 // over the same folder, in process. Both read every module and write one file per icon, so
-// the window should take about as long as the batch; the last line gives the ratio.
+// the window should take about as long as the batch; the last line gives the ratio. The
+// line before it gives the most resident memory the window's save took over the listing
+// (the icons it reads are held only until written), and what stayed after it.
 //
-//   bench_mainwindow_save [modules [groups-per-module [rounds]]]   (default 12 x 200, 3)
+//   bench_mainwindow_save [modules [groups-per-module [rounds [by-name]]]]   (default 56 x 184, 3)
 //
-// Each side's time is the best of its rounds, into an emptied folder each time; every round
-// lists the folder afresh, so that the window's save reads the icons again (a listed icon
-// keeps its full icon once read).
+// With a fourth argument, the list is arranged by name before each save: the numbered names
+// sort as text (m10000_1, m10000_10, m10000_100...), so the entries of the modules follow one
+// another in runs of a few, and the save holds or reads again what later entries need.
+//
+// Each module's groups hold a 16, a 32 and a 48 x 48 true-colour image. Each side's time is
+// the best of its rounds, into an emptied folder each time; every round lists the folder
+// afresh, so that the window's save reads the icons again (a listed icon keeps its full
+// icon once the preview has read it). It passes (exit 0) when both sides write every icon
+// and the save takes at most 150 MB over the listing.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -17,9 +25,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "MainWindowBench.h"
 #include "app/ExtractMaterial.h"
+#include "app/core/AllocatorTrim.h"
 #include "app/core/AppIdentity.h"
 #include "app/core/BatchExport.h"
 #include "app/ui/IconListView.h"
@@ -40,6 +51,41 @@ long long bytesRead() {
     while (io >> key >> value)
         if (key == "rchar:") return value;
     return 0;
+}
+
+// Resident memory now, and the most since the last resetPeak (VmRSS and VmHWM), in MB.
+double statusMB(const char* key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string wanted = std::string(key) + ":";
+    while (std::getline(status, line))
+        if (line.rfind(wanted, 0) == 0) return std::atof(line.c_str() + wanted.size()) / 1024.0;
+    return 0;
+}
+
+// Starts the most-resident figure afresh from now; false where the kernel refuses.
+bool resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return bool(clear);
+}
+
+// The module of the benchmark: groups of a 16 x 16 (4-bit), a 32 x 32 (8-bit) and a 48 x 48
+// true-colour image, each with its mask.
+gstest::TBytes moduleOf(int groups, unsigned seed) {
+    std::vector<gstest::PeResource> res;
+    for (int g = 0; g < groups; ++g) {
+        const unsigned s = seed + unsigned(g);
+        const auto a = gstest::dibSpec(16, 4, s), b = gstest::dibSpec(32, 8, s), c = gstest::dibSpec(48, 32, s);
+        const auto id = std::uint16_t(3 * g + 1);
+        res.push_back({gs::RT_ICON, id, "", 0x0409, a.data});
+        res.push_back({gs::RT_ICON, std::uint16_t(id + 1), "", 0x0409, b.data});
+        res.push_back({gs::RT_ICON, std::uint16_t(id + 2), "", 0x0409, c.data});
+        res.push_back({gs::RT_GROUP_ICON, std::uint16_t(g + 1), "", 0x0409,
+                       gstest::makeGroup({a, b, c}, {id, std::uint16_t(id + 1), std::uint16_t(id + 2)})});
+    }
+    return gstest::makePeModule(res);
 }
 
 void emptyFolder(const std::filesystem::path& folder) {
@@ -83,9 +129,12 @@ qint64 saveByBatch(const std::filesystem::path& sources, const std::filesystem::
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int modules = argc > 1 ? std::atoi(argv[1]) : 12;
-    const int groups = argc > 2 ? std::atoi(argv[2]) : 200;
+    // As the program starts.
+    LimitAllocatorArenas();
+    const int modules = argc > 1 ? std::atoi(argv[1]) : 56;
+    const int groups = argc > 2 ? std::atoi(argv[2]) : 184;
     const int rounds = std::max(1, argc > 3 ? std::atoi(argv[3]) : 3);
+    const bool byName = argc > 4;
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
     installApplication(makeApplicationDescriptor("/opt/glyphscope/glyphscope"));
@@ -94,7 +143,7 @@ int main(int argc, char** argv) {
     const std::filesystem::path sources = tree.dir("modules");
     const std::filesystem::path windowOut = tree.dir("window"), batchOut = tree.dir("batch");
     for (int i = 0; i < modules; ++i)
-        tree.put("modules/m" + std::to_string(10000 + i) + ".dll", gstest::peWithGroups(groups, unsigned(i * groups)));
+        tree.put("modules/m" + std::to_string(10000 + i) + ".dll", moduleOf(groups, unsigned(i * groups)));
 
     gsbench::ShownWindow shown;
     TKAVUMain& window = shown.window;
@@ -104,16 +153,24 @@ int main(int argc, char** argv) {
     qint64 windowMs = std::numeric_limits<qint64>::max(), batchMs = windowMs;
     int icons = 0, windowFiles = 0, batchFiles = 0;
     long long windowRead = 0, batchRead = 0;
+    double listingMB = 0, savePeakMB = 0, afterSaveMB = 0;
+    bool peakKnown = true;
     for (int r = 0; r < rounds; ++r) {
         gsbench::listFolder(window, sources.string());
         window.ListView().Model().Flush();
+        if (byName) window.Execute(TMainAction::actArrangeByName);
         window.ListView().SelectAll();
         settle();
         icons = window.IconCount();
         emptyFolder(windowOut);
+        GiveBackFreedMemory();
+        listingMB = statusMB("VmRSS");
+        peakKnown = resetPeak();
         const long long beforeWindow = bytesRead();
         windowMs = std::min(windowMs, saveFromWindow(window));
         windowRead = bytesRead() - beforeWindow;
+        savePeakMB = statusMB("VmHWM");
+        afterSaveMB = statusMB("VmRSS");
         windowFiles = filesIn(windowOut);
         emptyFolder(batchOut);
         const long long beforeBatch = bytesRead();
@@ -126,8 +183,14 @@ int main(int argc, char** argv) {
     for (const auto& entry : std::filesystem::directory_iterator(sources)) sourceBytes += (long long)entry.file_size();
     std::printf("read in the last round: window %.1f MB, batch %.1f MB, of %.1f MB of modules\n", windowRead / 1e6,
                 batchRead / 1e6, sourceBytes / 1e6);
+    const double added = savePeakMB - listingMB;
+    if (peakKnown)
+        std::printf("save memory: +%.0f MB over the listing (%d icons); %+.0f MB after the save\n", added, icons,
+                    afterSaveMB - listingMB);
+    else
+        std::printf("save memory: unknown (the kernel keeps the most-resident figure from the start)\n");
     const double ratio = double(windowMs) / double(std::max<qint64>(batchMs, 1));
     std::printf("save: %d icons, window %lld ms, batch %lld ms, ratio %.2f\n", icons, (long long)windowMs,
                 (long long)batchMs, ratio);
-    return windowFiles == icons && batchFiles == icons ? 0 : 1;
+    return windowFiles == icons && batchFiles == icons && peakKnown && added <= 150.0 ? 0 : 1;
 }

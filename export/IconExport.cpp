@@ -31,6 +31,23 @@ std::unique_ptr<TQBIcon> rerendered(const TQBIcon& icon, int size) {
     return picture ? IconOfPicture(*picture) : nullptr;
 }
 
+// Whether the bitmap of the choice draws an image of the icon (decoded or not).
+bool bitmapHasImages(const TQBIcon& icon, const TImageChoice& choice) {
+    if (icon.Images().Count() == 0) return false;
+    // The preview shows exact images only, re-rendering or not.
+    if (choice.Size == TBatchIconSize::bsAll && choice.AllSizes)
+        return icon.Has16x16() || icon.Has32x32() || icon.Has48x48();
+    if (choice.Rescale) return true;
+    const TBatchIconSize size = choice.Size == TBatchIconSize::bsAll ? TBatchIconSize::bs32 : choice.Size;
+    return hasExactSize(icon, StandardIconSize(size));
+}
+
+// Whether the icon file of the choice is re-rendered from one of the icon's images.
+bool iconIsRendered(const TQBIcon& icon, const TImageChoice& choice) {
+    return icon.Images().Count() > 0 && choice.Rescale && choice.Size != TBatchIconSize::bsAll &&
+           !hasExactSize(icon, StandardIconSize(choice.Size));
+}
+
 }  // namespace
 
 std::optional<TRaster> ChooseBitmap(const TQBIcon& icon, const TImageChoice& choice) {
@@ -76,11 +93,13 @@ bool WriteIconAs(TBatchFormat format, const TQBIcon& icon, const TImageChoice& c
                  const std::filesystem::path& file) {
     if (format == TBatchFormat::bfICO) {
         std::unique_ptr<TQBIcon> chosen = ChooseIcon(icon, choice);
+        if (!chosen && iconIsRendered(icon, choice)) throw EIconNotDecoded(file);
         if (!chosen) return false;
         chosen->SaveToFile(file);
         return true;
     }
     std::optional<TRaster> bitmap = ChooseBitmap(icon, choice);
+    if (!bitmap && bitmapHasImages(icon, choice)) throw EIconNotDecoded(file);
     if (!bitmap) return false;
     bitmap->SetTransparent(transparent);
     SaveBitmapInFormat(format, *bitmap, file);

@@ -8,6 +8,7 @@
 
 #include "export/ImageFormats.h"
 #include "iconlib/Icon.h"
+#include "platform/Errors.h"
 #include "platform/Raster.h"
 
 namespace gs {
@@ -27,7 +28,16 @@ struct TImageChoice {
 constexpr TImageChoice BatchImageChoice(TBatchIconSize size) { return {size, false, true}; }
 constexpr TImageChoice SaveImageChoice(TBatchIconSize size, bool saveAllSizes) { return {size, true, saveAllSizes}; }
 
-// The bitmap of the choice for the bitmap formats; nothing when the icon has none.
+// An icon that has images of the choice, none of which can be decoded: nothing is written
+// for it (rather than a blank picture), and the file it would have gone to is named.
+class EIconNotDecoded : public EReadError {
+public:
+    explicit EIconNotDecoded(const std::filesystem::path& file)
+        : EReadError("Cannot save \"" + file.string() + "\": none of the icon's images can be decoded.") {}
+};
+
+// The bitmap of the choice for the bitmap formats; nothing when the icon has none (an image
+// that cannot be decoded is left out).
 std::optional<TRaster> ChooseBitmap(const TQBIcon& icon, const TImageChoice& choice);
 // The icon of the choice for an icon file: a copy of the whole icon, a copy without the
 // other two standard sizes (any other sizes stay), or a one-image re-rendered icon; null
@@ -38,7 +48,10 @@ std::unique_ptr<TQBIcon> ChooseIcon(const TQBIcon& icon, const TImageChoice& cho
 void SaveBitmapInFormat(TBatchFormat format, const TRaster& bitmap, const std::filesystem::path& file);
 
 // The chosen image of the icon written in the format into `file` (its name as given), a
-// bitmap with the transparency flag given. True when a file was written; write errors raise.
+// bitmap with the transparency flag given. True when a file was written; false when the
+// icon has nothing of the choice; write errors raise, and so does an icon whose images of
+// the choice cannot be decoded (EIconNotDecoded). An icon file of the icon's own images
+// copies their bytes as they are.
 bool WriteIconAs(TBatchFormat format, const TQBIcon& icon, const TImageChoice& choice, bool transparent,
                  const std::filesystem::path& file);
 

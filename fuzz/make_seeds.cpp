@@ -37,6 +37,11 @@ void writeIcoSeeds(const fs::path& dir) {
     mixed.push_back(pngSpec(24, 16, 6));
     mixed.push_back(pngSpec(64, 64, 7));
     writeFile((dir / "mixed.ico").string(), makeIcoFile(mixed));
+    // Images the decoder refuses beside one it takes: the pictures leave them out.
+    writeFile((dir / "undecodable.ico").string(),
+              makeIcoFile({undecodableSpec(32, Undecodable::TopDown), undecodableSpec(16, Undecodable::Rle4, 2),
+                           undecodableSpec(48, Undecodable::Rle8, 3), undecodableSpec(32, Undecodable::BitFields24, 4),
+                           dibSpec(16, 8, 5)}));
 }
 
 // Groups of several kinds: named and numbered, two languages, PNG and DIB images.

@@ -46,11 +46,13 @@ std::unique_ptr<TQBHiResIcon> iconOfSize(const TQBIcon& icon, int size) {
     return nullptr;
 }
 
-// CreateIcon decodes the image on first use; an image that cannot be decoded gives an
-// icon that draws nothing, and running out of memory gives no icon.
+// The image decoded; nothing when it cannot be decoded (or memory runs out), so that an
+// image the decoder refuses is left out as if the icon did not have it, rather than drawn
+// as a blank of its size.
 std::unique_ptr<TQBHiResIcon> iconOfImage(const TQBIconImage& image) {
     try {
-        return image.CreateIcon();
+        std::unique_ptr<TQBHiResIcon> icon = image.CreateIcon();
+        return icon->Empty() ? nullptr : std::move(icon);
     } catch (const std::exception&) {
         return nullptr;
     }
@@ -102,8 +104,8 @@ std::unique_ptr<TQBHiResIcon> FindExactIcon(const TQBIcon& icon, int size, int c
     const TQBIconImageList& images = icon.Images();
     for (std::uint16_t i = 0; i < images.Count(); ++i) {
         const TQBIconImage* image = images.GetImage(i);
-        if (image->Width() == size && image->Height() == size && image->GetColorClass() == colorClass)
-            return iconOfImage(*image);
+        if (image->Width() != size || image->Height() != size || image->GetColorClass() != colorClass) continue;
+        if (auto icon = iconOfImage(*image)) return icon;
     }
     return nullptr;
 }
@@ -113,8 +115,10 @@ std::unique_ptr<TQBHiResIcon> GetBest32Icon(const TQBIcon& icon) { return bestEx
 std::unique_ptr<TQBHiResIcon> GetBest16Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize16); }
 
 std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon) {
-    const TQBIconImage* first = icon.Images().GetImage(0);
-    return first ? iconOfImage(*first) : nullptr;
+    const TQBIconImageList& images = icon.Images();
+    for (std::uint16_t i = 0; i < images.Count(); ++i)
+        if (auto found = iconOfImage(*images.GetImage(i))) return found;
+    return nullptr;
 }
 
 std::unique_ptr<TQBHiResIcon> GetIcon48(const TQBIcon& icon) { return iconOfSize(icon, kIconSize48); }

@@ -4,7 +4,8 @@
 // size (re-rendered from the nearest one), and bitmaps for copying and exporting.
 //
 // Every icon and bitmap returned is new and belongs to the caller; nothing here raises:
-// "nothing to return" is a null result. No GUI type is involved, so the extraction worker
+// "nothing to return" is a null result. An image that cannot be decoded is passed over as
+// if the icon did not have it. No GUI type is involved, so the extraction worker
 // calls these on its own thread. Every icon is drawn at its own size.
 #include <memory>
 #include <optional>
@@ -25,7 +26,7 @@ inline constexpr int kIconSize16 = 16;
 inline constexpr PixelFormat kIconBitmapFormat = PixelFormat::pf24bit;
 
 // The first image, in list order, of that colour class (2, 16 or 256) whose width and
-// height both equal Size; null when there is none.
+// height both equal Size and that can be decoded; null when there is none.
 std::unique_ptr<TQBHiResIcon> FindExactIcon(const TQBIcon& icon, int size, int colorClass);
 
 // The exact image of the best colour class: 256, else 16, else 2; null when none.
@@ -33,7 +34,7 @@ std::unique_ptr<TQBHiResIcon> GetBest48Icon(const TQBIcon& icon);
 std::unique_ptr<TQBHiResIcon> GetBest32Icon(const TQBIcon& icon);
 std::unique_ptr<TQBHiResIcon> GetBest16Icon(const TQBIcon& icon);
 
-// The first image; null when the icon has no images.
+// The first image that can be decoded; null when there is none.
 std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon);
 
 // The best exact icon unchanged when there is one; else the first found along the size's

@@ -2,11 +2,13 @@
 // One entry of the icon catalogue and the owning list of one listing. A definition keeps
 // where its icon came from (file and position), its list name, which colour classes and
 // exact sizes it has, and the two pictures the list shows, kept compact; the full icon is
-// read again from its file the first time it is needed (preview, save) and then kept. No
-// GUI type is held here: the windows make images of the pictures when they paint them.
+// read again from its file the first time it is needed (preview, copy) and then kept; a
+// save only borrows it, reading what it writes through TIconsInTurn. No GUI type is held
+// here: the windows make images of the pictures when they paint them.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -83,6 +85,50 @@ private:
 
     std::unordered_map<std::string, TSourceFile> files_;
     TIconFileReader reader_;
+};
+
+// The full icons of entries worked through once each, in the order given (a save): a file
+// is read when the first of its entries that is not held yet comes up, and that reading's
+// icons for the file's later entries are held until their turn, within a number of bytes
+// (the ones wanted last are let go first, and their file is read again when their turn
+// comes). An entry's icon is given up once its turn is over, so what a walk of tens of
+// thousands of icons holds does not grow with them. A definition that holds its full icon
+// already (the preview loaded it) gives that one; definitions are never given what the
+// walk reads. The checks and errors are GetIcon's, raised at the entry that meets them.
+class TIconsInTurn {
+public:
+    static constexpr std::uint64_t kHeldBytes = std::uint64_t(48) << 20;
+
+    explicit TIconsInTurn(std::vector<TIconDef*> entries, TIconFileReader reader = ReadIconFile,
+                          std::uint64_t heldBytes = kHeldBytes);
+
+    // The full icon of entries[position] (an entry that is not null), handed over: the walk
+    // holds nothing more for that entry. A definition's own icon is lent, not copied.
+    std::shared_ptr<const TQBIcon> Take(std::size_t position);
+    // Gives up what is held for an entry that is passed over without its icon.
+    void Pass(std::size_t position);
+    // The bytes of image data held for later entries.
+    std::uint64_t Held() const { return heldBytes_; }
+
+private:
+    struct TSourceFile {
+        std::vector<std::size_t> positions;  // its entries, in order
+        int icons = -1;                      // icons the file held when last read; -1 before
+    };
+    struct THeld {
+        std::unique_ptr<TQBIcon> icon;
+        std::uint64_t bytes = 0;
+    };
+    std::unique_ptr<TQBIcon> readFor(TSourceFile& file, std::size_t position);
+    // False when the icon was let go at once, being the one wanted last.
+    bool hold(std::size_t position, std::unique_ptr<TQBIcon> icon);
+
+    std::vector<TIconDef*> entries_;
+    TIconFileReader reader_;
+    std::uint64_t limit_;
+    std::unordered_map<std::string, TSourceFile> files_;
+    std::map<std::size_t, THeld> held_;  // by position: the last is wanted last
+    std::uint64_t heldBytes_ = 0;
 };
 
 // Adds the flags of the icon's images to the definition; flags are never taken away.

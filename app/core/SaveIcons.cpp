@@ -40,20 +40,35 @@ std::string targetName(const std::string& caption, std::string& folder, const TS
     return *chosen;
 }
 
+// What the loop has done so far, for the words that end it.
+struct TSaveTally {
+    int format;
+    int count = 0;
+    TSaveFailures failures;
+
+    // The result, or the cancellation's message, with the failures after it.
+    std::string told(const std::string& head) const {
+        const std::string failed = SaveFailureMessage(format, failures);
+        if (failed.empty() || head.empty()) return head.empty() ? failed : head;
+        return head + "\r" + failed;
+    }
+    ESaveCancelled cancelled() const { return ESaveCancelled(told(SaveCancelledMessage(format, count))); }
+};
+
 // The answers of the replace question so far.
 struct TReplacePolicy {
     bool ask = true;
     bool replace = true;
 
     // False when this existing file is to be kept; the user's Cancel raises.
-    bool allows(const std::string& file, int format, int count, ISaveQuestions& ui) {
+    bool allows(const std::string& file, const TSaveTally& tally, ISaveQuestions& ui) {
         if (ask) {
             switch (ui.AskReplace(FormatOne(kMsgReplaceFile, file))) {
             case TQBMessageResult::mrYes: replace = true; break;
             case TQBMessageResult::mrYesToAll: ask = false; replace = true; break;
             case TQBMessageResult::mrNo: replace = false; break;
             case TQBMessageResult::mrNoToAll: ask = false; replace = false; break;
-            default: throw ESaveCancelled(SaveCancelledMessage(format, count));
+            default: throw tally.cancelled();
             }
         }
         return replace;
@@ -78,6 +93,21 @@ std::string SaveCancelledMessage(int format, int count) {
     return "Operation cancelled by user. Saved " + std::to_string(count) + " " + savedNoun(format) + "(s).";
 }
 
+void TSaveFailures::Add(const std::string& file, const std::string& reason) {
+    if (Count++ == 0) {
+        FirstFile = file;
+        Reason = reason;
+    }
+}
+
+std::string SaveFailureMessage(int format, const TSaveFailures& failures) {
+    if (failures.Count <= 0) return {};
+    const std::string& why = failures.Reason;
+    const bool named = failures.FirstFile.empty() || why.find(failures.FirstFile) != std::string::npos;
+    return std::to_string(failures.Count) + " " + savedNoun(format) + "(s) could not be saved. The first: " +
+           (named ? why : failures.FirstFile + ": " + why);
+}
+
 bool TIconSaveWriter::SaveAsIcon(TBatchIconSize size, const TQBIcon& icon, const std::filesystem::path& file) const {
     return Write(TBatchFormat::bfICO, size, icon, file);
 }
@@ -96,27 +126,37 @@ int SaveSelected(TBatchFormat format, TBatchIconSize size, const std::vector<TIc
     if (folder.empty() && !options.PromptForFileName) return 0;
     const TIconSaveWriter writer(options.SaveAllSizes, options.SetTransparency);
     TReplacePolicy policy;
-    TIconSetLoader icons(entries, std::move(reader));
-    int count = 0;
-    for (TIconDef* def : entries) {
-        if (stop.stop_requested()) throw ESaveCancelled(SaveCancelledMessage(code, count));
+    TIconsInTurn icons(entries, std::move(reader));
+    TSaveTally tally{code, 0, {}};
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (stop.stop_requested()) throw tally.cancelled();
+        const TIconDef* def = entries[i];
         if (!def) continue;
+        std::string file;
         try {
-            const std::string file = targetName(def->Name, folder, target, options, ui);
-            if (file.empty()) continue;
+            file = targetName(def->Name, folder, target, options, ui);
             // The save dialog asks about replacing by itself.
-            if (!options.PromptForFileName && SafeFileExists(file) && !policy.allows(file, code, count, ui)) continue;
+            if (file.empty() ||
+                (!options.PromptForFileName && SafeFileExists(file) && !policy.allows(file, tally, ui))) {
+                icons.Pass(i);
+                continue;
+            }
             // The new file replaces the old one only once it is whole; an icon that gives
             // nothing to write leaves the old file and is not counted.
-            if (writer.Write(format, size, icons.GetIcon(*def), file)) ++count;
+            if (writer.Write(format, size, *icons.Take(i), file)) ++tally.count;
         } catch (const EQBException&) {
             throw;
-        } catch (const std::exception&) {
-            // A file that cannot be written skips its icon; the others go on.
+        } catch (const std::exception& e) {
+            // A file that cannot be written skips its icon; the others go on, and the end
+            // tells how many failed and why.
+            tally.failures.Add(file.empty() ? def->Name : file, e.what());
+            icons.Pass(i);
         }
     }
-    if (const std::string result = SaveResultMessage(code, count); !result.empty()) ui.ShowResult(result);
-    return count;
+    const std::string result = tally.told(SaveResultMessage(code, tally.count));
+    if (!result.empty())
+        ui.ShowResult(result, tally.failures.Count > 0 ? TQBMessageType::mtWarning : TQBMessageType::mtInformation);
+    return tally.count;
 }
 
 }  // namespace gs

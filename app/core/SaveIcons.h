@@ -31,6 +31,19 @@ std::string SaveResultMessage(int format, int count);
 // "Operation cancelled by user. Saved %d icon(s)." (bitmap(s), image(s)).
 std::string SaveCancelledMessage(int format, int count);
 
+// The files a save could not write: how many, and the first one with its reason.
+struct TSaveFailures {
+    int Count = 0;
+    std::string FirstFile;
+    std::string Reason;
+
+    void Add(const std::string& file, const std::string& reason);
+};
+
+// "%d icon(s) could not be saved. The first: FILE: REASON" (bitmap(s), image(s)), the file
+// left out where the reason names it already; empty without failures.
+std::string SaveFailureMessage(int format, const TSaveFailures& failures);
+
 // The writers of the window's saves, after the options SaveAllSizes and SetTransparency: a
 // size the icon lacks is re-rendered.
 class TIconSaveWriter {
@@ -59,7 +72,8 @@ public:
                                                    const std::string& name) = 0;
     // The replace question (Yes, Yes to All, No, No to All, Cancel).
     virtual TQBMessageResult AskReplace(const std::string& message) = 0;
-    virtual void ShowResult(const std::string& message) = 0;
+    // The result: information, or a warning when some files could not be written.
+    virtual void ShowResult(const std::string& message, TQBMessageType type) = 0;
 };
 
 // The user's Cancel (or a stop) of a save: "Operation cancelled by user. Saved %d icon(s).",
@@ -72,9 +86,10 @@ public:
 // The save driver over a snapshot of the selected entries, in list order: the destination,
 // one file per entry, the replace question, the result. Answers the number of files
 // written. The user's Cancel, and a stop asked for between two entries, raise
-// ESaveCancelled; a failure to load an icon raises EQBException; any other failure only
-// skips its entry. Each source file is read once, through `reader`, however many of its
-// icons are saved.
+// ESaveCancelled; a failure to load an icon raises EQBException; any other failure skips
+// its entry, and the result (or the cancellation) tells how many failed, the first and
+// why. The source files are read through `reader` (TIconsInTurn): a file whose entries
+// follow one another is read once, and the icons read go when the save ends.
 int SaveSelected(TBatchFormat format, TBatchIconSize size, const std::vector<TIconDef*>& entries,
                  const TKAVUOptions& options, ISaveQuestions& ui, const std::stop_token& stop = {},
                  TIconFileReader reader = ReadIconFile);

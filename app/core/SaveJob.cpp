@@ -1,5 +1,7 @@
 #include "app/core/SaveJob.h"
 
+#include "app/core/AllocatorTrim.h"
+
 namespace gs {
 
 std::optional<std::string> THandOverSaveQuestions::BrowseDestination(const std::string& start) {
@@ -21,15 +23,19 @@ TQBMessageResult THandOverSaveQuestions::AskReplace(const std::string& message) 
         .value_or(TQBMessageResult::mrCancel);
 }
 
-void THandOverSaveQuestions::ShowResult(const std::string& message) {
-    context_.Ask<int>([r = &receiver_, message] {
-        r->ShowResult(message);
+void THandOverSaveQuestions::ShowResult(const std::string& message, TQBMessageType type) {
+    context_.Ask<int>([r = &receiver_, message, type] {
+        r->ShowResult(message, type);
         return 0;
     });
 }
 
 void TSaveJob::Run(TJobContext& context) {
     THandOverSaveQuestions questions(context, receiver_);
+    // Whichever way the save ends, the icons it read are freed by then.
+    struct TGiveBack {
+        ~TGiveBack() { GiveBackFreedMemory(); }
+    } giveBack;
     try {
         saved_ = SaveSelected(format_, size_, entries_, options_, questions, context.StopToken());
     } catch (const ESaveCancelled& e) {

@@ -21,7 +21,7 @@ public:
     std::optional<std::string> AskFileName(const TSaveTarget& target, const std::string& folder,
                                            const std::string& name) override;
     TQBMessageResult AskReplace(const std::string& message) override;
-    void ShowResult(const std::string& message) override;
+    void ShowResult(const std::string& message, TQBMessageType type) override;
 
 private:
     const TJobContext& context_;
@@ -37,7 +37,8 @@ public:
         : format_(format), size_(size), entries_(std::move(entries)), options_(std::move(options)),
           receiver_(receiver) {}
 
-    // A Cancel ends the job as stopped, with the cancellation's message as its reason.
+    // A Cancel ends the job as stopped, with the cancellation's message as its reason. The
+    // memory the save's icons took is given back to the system when it ends.
     void Run(TJobContext& context) override;
     int Saved() const { return saved_; }
 

@@ -93,9 +93,9 @@ public:
                                                TQBButtonSet::bsYesYesToAllNoNoToAllCancel,
                                                kDefaultYesToAll, app.LanguageId, app.FontName);
     }
-    void ShowResult(const std::string& message) override {
+    void ShowResult(const std::string& message, TQBMessageType type) override {
         const TQBApplication& app = application();
-        services_.Boxes().ShowQBMessage(message, app.Title, TQBMessageType::mtInformation,
+        services_.Boxes().ShowQBMessage(message, app.Title, type,
                                         TQBButtonSet::bsOK, kFirstButton, app.LanguageId, app.FontName);
     }
 

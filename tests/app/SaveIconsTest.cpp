@@ -1,5 +1,7 @@
 // The save loop and its writers, headless: the replace question's answers, the files each
 // format writes as independent tools read them, and what a save that writes nothing leaves.
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "app/SaveMaterial.h"
@@ -235,4 +237,142 @@ TEST(SaveSelected, AnIndexPastItsFilesEndEndsTheSaveThereWithoutReadingTheFileAg
     EXPECT_TRUE(SafeFileExists(t.file("n1.ico")));
     EXPECT_FALSE(SafeFileExists(t.file("n3.ico")));
     EXPECT_TRUE(t.ui.results.empty());
+}
+
+// The icons of a walk in turn, over three modules whose entries alternate: each icon is the
+// one its own reading gives, nothing more than the budget is held for later entries, what
+// was let go is read again at its turn, and no definition is given what the walk read.
+TEST(IconsInTurn, HoldsNoMoreThanItsBudgetAndGivesEachEntryItsOwnIcon) {
+    Tree files;
+    std::vector<std::filesystem::path> modules;
+    for (unsigned m = 0; m < 3; ++m) modules.push_back(files.put("m" + std::to_string(m) + ".dll", peWithGroups(6, 10 * m)));
+    std::vector<std::pair<std::filesystem::path, int>> order;
+    for (int i = 0; i < 6; ++i)
+        for (const auto& module : modules) order.emplace_back(module, i);
+    TQBIconLibrary first;
+    ASSERT_EQ(first.Read(modules[0]).Result, TLoadResult::Read);
+    // An icon costs its images and little more: budgets of a whole module, of two icons, of none.
+    const std::uint64_t icon = iconBytes(*first.Icons.GetIcon(0)).size() + 512;
+    struct Row {
+        std::uint64_t budget;
+        int leastReads, mostReads;
+    } rows[] = {{TIconsInTurn::kHeldBytes, 3, 3}, {2 * icon, 4, 16}, {0, 16, 16}};  // 16 entries read
+    for (const Row& row : rows) {
+        ManyFiles t(order);
+        t.defs[4]->GetIcon();  // the preview has read this one: the walk borrows it
+        int reads = 0;
+        TIconsInTurn icons(t.defs, [&](TQBIconLibrary& into, const std::filesystem::path& file) {
+            ++reads;
+            return into.Read(file);
+        }, row.budget);
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            if (i == 7) {
+                icons.Pass(i);  // passed over: whatever it held goes
+                continue;
+            }
+            const std::shared_ptr<const TQBIcon> got = icons.Take(i);
+            TQBIconLibrary own;
+            ASSERT_EQ(own.Read(order[i].first).Result, TLoadResult::Read);
+            EXPECT_EQ(iconBytes(*got), iconBytes(*own.Icons.GetIcon(order[i].second))) << i;
+            EXPECT_LE(icons.Held(), row.budget) << i;
+            if (i == 4) {
+                EXPECT_EQ(got.get(), &t.defs[4]->GetIcon());
+            }
+        }
+        EXPECT_EQ(icons.Held(), 0u);
+        EXPECT_GE(reads, row.leastReads) << row.budget;
+        EXPECT_LE(reads, row.mostReads) << row.budget;
+        for (std::size_t i = 0; i < t.defs.size(); ++i) EXPECT_EQ(t.defs[i]->Loaded(), i == 4) << i;
+    }
+}
+
+// A write that fails skips its icon and the loop goes on; the end tells how many failed, the
+// first and why, as a warning, beside what was saved or in the cancellation. Folders in
+// place of the files make the writes fail as any user can meet it.
+TEST(SaveSelected, FailedWritesAreCountedAndTheFirstIsToldWithItsReason) {
+    struct Row {
+        const char* folders;   // of a, b, c, the names taken by folders
+        const char* existing;  // files there before, asked about
+        std::vector<R> answers;
+        int saved;
+        std::string told;  // {out} stands for the folder
+        bool cancelled;
+    };
+    const std::string isDir = std::strerror(EISDIR);
+    const std::string failedB = "The first: Cannot create file \"{out}/b.ico\". " + isDir;
+    const Row rows[] = {
+        {"bc", "", {}, 1, "1 icon(s) saved.\r2 icon(s) could not be saved. " + failedB, false},
+        {"abc", "", {}, 0, "3 icon(s) could not be saved. The first: Cannot create file \"{out}/a.ico\". " + isDir, false},
+        {"b", "c", {R::mrCancel}, 1, "Operation cancelled by user. Saved 1 icon(s).\r1 icon(s) could not be saved. " + failedB, true},
+        {"b", "c", {R::mrNo}, 1, "1 icon(s) saved.\r1 icon(s) could not be saved. " + failedB, false},
+        {"", "", {}, 3, "3 icon(s) saved.", false},
+    };
+    for (const Row& row : rows) {
+        Save t;
+        for (const char* c = row.folders; *c; ++c) t.dir("out/" + std::string(1, *c) + ".ico");
+        for (const char* c = row.existing; *c; ++c) writeFile(t.file(std::string(1, *c) + ".ico"), TBytes{'o', 'l', 'd'});
+        t.ui.answers.assign(row.answers.begin(), row.answers.end());
+        std::string told = row.told;
+        for (std::size_t at; (at = told.find("{out}")) != std::string::npos;) told.replace(at, 5, t.out.string());
+        try {
+            EXPECT_EQ(t.run(TBatchFormat::bfICO), row.saved) << row.folders;
+            EXPECT_FALSE(row.cancelled);
+            ASSERT_EQ(t.ui.results.size(), 1u) << row.folders;
+            EXPECT_EQ(t.ui.results[0], told);
+            const bool failed = std::string(row.folders).size() > 0;
+            EXPECT_EQ(t.ui.resultTypes[0], failed ? TQBMessageType::mtWarning : TQBMessageType::mtInformation);
+        } catch (const ESaveCancelled& e) {
+            EXPECT_TRUE(row.cancelled);
+            EXPECT_EQ(std::string(e.what()), told);
+        }
+        int written = 0;
+        for (const char* name : {"a.ico", "b.ico", "c.ico"}) written += SafeFileExists(t.file(name)) && fileBytes(t.file(name)) != TBytes{'o', 'l', 'd'};
+        EXPECT_EQ(written, row.saved) << row.folders;
+    }
+    // A reason that does not name its file is told with it.
+    TSaveFailures failures;
+    failures.Add("/x/a.gif", "No room");
+    failures.Add("/x/b.gif", "Other");
+    EXPECT_EQ(SaveFailureMessage(2, failures), "2 image(s) could not be saved. The first: /x/a.gif: No room");
+    EXPECT_EQ(SaveFailureMessage(1, {}), "");
+}
+
+// An icon none of whose images of the choice can be decoded writes nothing and is told among
+// the failures; as an icon file its bytes are copied; one image that decodes is enough.
+TEST(SaveSelected, AnIconThatCannotBeDecodedIsAFailureOfItsOwnAndNoBlankPicture) {
+    Save t;
+    const auto bad = t.put("bad.ico", undecodableIcon());
+    ManyFiles m({{t.module, 0}, {bad, 0}, {t.module, 1}});
+    m.options.DefaultFolder = m.out.string();
+    struct Row {
+        TBatchFormat format;
+        TBatchIconSize size;
+        const char* ext;
+        int saved;
+    } rows[] = {
+        {TBatchFormat::bfBMP, TBatchIconSize::bsAll, ".bmp", 2}, {TBatchFormat::bfGIF, TBatchIconSize::bs16, ".gif", 2},
+        {TBatchFormat::bfJPG, TBatchIconSize::bs32, ".jpg", 2},  {TBatchFormat::bfWMF, TBatchIconSize::bs48, ".wmf", 2},
+        {TBatchFormat::bfTIF, TBatchIconSize::bsAll, ".tif", 2}, {TBatchFormat::bfICO, TBatchIconSize::bs48, ".ico", 3},
+        {TBatchFormat::bfICO, TBatchIconSize::bsAll, ".ico", 3},
+    };
+    for (const Row& row : rows) {
+        std::filesystem::remove_all(m.out);
+        std::filesystem::create_directories(m.out);
+        m.ui.results.clear();
+        EXPECT_EQ(m.save(row.format, row.size), row.saved) << row.ext;
+        ASSERT_EQ(m.ui.results.size(), 1u);
+        const std::string noun = row.format == TBatchFormat::bfICO ? "icon" : row.format == TBatchFormat::bfBMP ? "bitmap" : "image";
+        const std::string file = m.file(std::string("n1") + row.ext);
+        if (row.saved == 2) {
+            EXPECT_EQ(m.ui.results[0], "2 " + noun + "(s) saved.\r1 " + noun + "(s) could not be saved. The first: Cannot save \"" +
+                                           file + "\": none of the icon's images can be decoded.");
+            EXPECT_FALSE(std::filesystem::exists(file)) << file;
+        } else {
+            EXPECT_EQ(m.ui.results[0], "3 icon(s) saved.");
+            if (row.size == TBatchIconSize::bsAll) {
+                EXPECT_EQ(fileBytes(file), fileBytes(bad.string()));
+            }
+            EXPECT_TRUE(SafeFileExists(file)) << file;
+        }
+    }
 }

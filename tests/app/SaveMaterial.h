@@ -18,6 +18,7 @@
 namespace gstest {
 
 using gs::testing::fileBytes;
+using gs::testing::iconBytes;
 inline std::string q(const std::filesystem::path& p) { return gs::testing::quoted(p); }
 using gs::testing::runTool;
 
@@ -28,6 +29,13 @@ inline TBytes peWithThreeSizes() {
                          {gs::RT_ICON, 2, "", 0x0409, b.data},
                          {gs::RT_ICON, 3, "", 0x0409, c.data},
                          {gs::RT_GROUP_ICON, 1, "", 0x0409, makeGroup({a, b, c}, {1, 2, 3})}});
+}
+
+// An icon file of one icon whose images the decoder refuses: a top-down 32 x 32, RLE4 data
+// at 16 x 16 and RLE8 data at 48 x 48.
+inline TBytes undecodableIcon() {
+    return makeIcoFile({undecodableSpec(32, Undecodable::TopDown, 3), undecodableSpec(16, Undecodable::Rle4, 4),
+                        undecodableSpec(48, Undecodable::Rle8, 5)});
 }
 
 // Definitions of the first `names.size()` icons of a file, named as given.
@@ -71,7 +79,11 @@ struct ScriptedQuestions : gs::ISaveQuestions {
         answers.pop_front();
         return next;
     }
-    void ShowResult(const std::string& message) override { results.push_back(message); }
+    std::vector<gs::TQBMessageType> resultTypes;
+    void ShowResult(const std::string& message, gs::TQBMessageType type) override {
+        results.push_back(message);
+        resultTypes.push_back(type);
+    }
 };
 
 // Three icons of one module to save into an empty folder, the save's default.

@@ -11,7 +11,10 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
+#include <iostream>
 #include <functional>
 
 #include "support/QtTestApp.h"
@@ -24,6 +27,9 @@
 #include "app/ui/SelectFormatDlg.h"
 #include "platform/PrivateTemp.h"
 #include "support/DialogFrame.h"
+#include "support/SmallDisk.h"
+#include "platform/AtomicFile.h"
+#include "platform/Errors.h"
 
 using namespace gs;
 using namespace gstest;
@@ -105,6 +111,12 @@ struct Window : Tree {
         QCoreApplication::processEvents();
         w->ListView().Model().Flush();
     }
+    // Six modules of ten icons each, listed.
+    void listSixModules() {
+        const auto src = dir("src");
+        for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
+        list(src);
+    }
     void select(int n) {
         TIconListView& lv = w->ListView();
         lv.Selection().clearSelection();
@@ -129,9 +141,7 @@ struct Window : Tree {
 
 TEST(SaveWindow, FiftyOneIconsShowTheSavingPageFiftyDoNotAndTheListStaysLockedEitherWay) {
     Window t;
-    const auto src = t.dir("src");
-    for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
-    t.list(src);
+    t.listSixModules();
     for (int n : {51, 50}) {
         t.desktop.boxes.clear();
         std::filesystem::remove_all(t.out);
@@ -161,9 +171,7 @@ TEST(SaveWindow, FiftyOneIconsShowTheSavingPageFiftyDoNotAndTheListStaysLockedEi
 // by itself or by the user's Cancel to a question.
 TEST(SaveWindow, TheSavingPageShowsNoStopButtonAndTakesNoRenameMeanwhile) {
     Window t;
-    const auto src = t.dir("src");
-    for (int i = 0; i < 6; ++i) writeFile((src / ("m" + std::to_string(i) + ".dll")).string(), peWithGroups(10, unsigned(i)));
-    t.list(src);
+    t.listSixModules();
     t.w->show();
     t.select(51);
     t.run(A::actIconSaveIcons);
@@ -283,4 +291,70 @@ TEST(SaveWindow, TheEditorGetsTheWholeIconAndAFailedStartReachesTheHandler) {
     // The editor's file is handed over: it lives outside the folder removed at exit.
     EXPECT_EQ(std::filesystem::path(t.desktop.started[0][1]).parent_path(), HandOverFolder());
     std::filesystem::remove_all(HandOverFolder());
+}
+
+// A save into a folder on a full disk goes on past every write that fails, and its result
+// says how many were saved, how many could not be, why, and the first of them.
+TEST(SaveWindow, AFullDiskIsToldWithHowManyFailedWhyAndTheFirst) {
+    Window t;
+    t.listSixModules();
+    t.select(60);
+    SmallDisk disk(t.out, 12 * 4096);
+    std::optional<FileSizeLimit> limit;
+    std::string reason = std::strerror(ENOSPC);
+    if (!disk.mounted) {
+        std::cerr << "no tmpfs could be mounted (" << disk.refused << "): writes fail past a file-size limit instead\n";
+        limit.emplace(1024);
+        ASSERT_TRUE(limit->set);
+        reason = std::strerror(EFBIG);
+    }
+    // The input: a file larger than the room there is cannot be written.
+    ASSERT_THROW(writeFileAtomically(t.out / "probe", TBytes(64 * 1024, 1)), EFCreateError);
+    ASSERT_EQ(t.written(), 0u);
+    t.run(A::actIconSaveIcons);
+    limit.reset();
+    const std::size_t saved = t.written();
+    if (disk.mounted) {
+        EXPECT_GT(saved, 0u);
+        EXPECT_LT(saved, 60u);
+    }
+    ASSERT_EQ(t.desktop.boxes.size(), 1u);
+    const Box& box = t.desktop.boxes[0];
+    EXPECT_EQ(box.type, int(TQBMessageType::mtWarning));
+    EXPECT_FALSE(box.idle);  // told before the window leaves its busy state
+    const std::string head = (saved > 0 ? std::to_string(saved) + " icon(s) saved.\r" : std::string()) +
+                             std::to_string(60 - saved) + " icon(s) could not be saved. The first: Cannot create file \"";
+    const std::string tail = "\". " + reason;
+    ASSERT_GT(box.msg.size(), head.size() + tail.size());
+    EXPECT_EQ(box.msg.substr(0, head.size()), head);
+    EXPECT_EQ(box.msg.substr(box.msg.size() - tail.size()), tail);
+    const std::filesystem::path first = box.msg.substr(head.size(), box.msg.size() - head.size() - tail.size());
+    EXPECT_EQ(first.parent_path(), t.out);
+    EXPECT_EQ(first.extension(), ".ico");
+    EXPECT_FALSE(std::filesystem::exists(first)) << first;
+}
+
+// An icon none of whose images can be decoded writes no blank picture: the result tells it
+// among the failures, naming its file; as an icon file its images are copied as they are.
+TEST(SaveWindow, AnIconThatCannotBeDecodedIsToldInTheResult) {
+    Window t;
+    const auto src = t.dir("src");
+    t.put("src/good.dll", peWithGroups(2));
+    const auto bad = t.put("src/bad.ico", undecodableIcon());
+    t.list(src);
+    ASSERT_EQ(t.w->IconCount(), 3);
+    t.select(3);
+    t.run(A::actIconSaveBitmaps);
+    ASSERT_EQ(t.desktop.boxes.size(), 1u);
+    EXPECT_EQ(t.desktop.boxes[0].msg, "2 bitmap(s) saved.\r1 bitmap(s) could not be saved. The first: Cannot save \"" +
+                                          (t.out / "bad_1.bmp").string() + "\": none of the icon's images can be decoded.");
+    EXPECT_EQ(t.desktop.boxes[0].type, int(TQBMessageType::mtWarning));
+    EXPECT_EQ(t.written(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(t.out / "bad_1.bmp"));
+    t.desktop.boxes.clear();
+    t.run(A::actIconSaveIcons);
+    ASSERT_EQ(t.desktop.boxes.size(), 1u);
+    EXPECT_EQ(t.desktop.boxes[0].msg, "3 icon(s) saved.");
+    EXPECT_EQ(t.desktop.boxes[0].type, int(TQBMessageType::mtInformation));
+    EXPECT_EQ(fileBytes((t.out / "bad_1.ico").string()), fileBytes(bad.string()));
 }

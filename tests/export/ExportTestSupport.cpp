@@ -1,5 +1,8 @@
 #include "ExportTestSupport.h"
 
+#include "iconlib/Icon.h"
+#include "platform/ByteWriter.h"
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -69,6 +72,12 @@ std::string quoted(const std::filesystem::path& p) { return "'" + p.string() + "
 TBytes fileBytes(const std::filesystem::path& p) {
     std::ifstream in(p, std::ios::binary);
     return TBytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+TBytes iconBytes(const TQBIcon& icon) {
+    TByteWriter w;
+    icon.SaveToStream(w);
+    return w.Take();
 }
 
 }  // namespace gs::testing

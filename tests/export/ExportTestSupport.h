@@ -8,6 +8,10 @@
 #include "platform/Raster.h"
 #include "support/TempDir.h"
 
+namespace gs {
+class TQBIcon;
+}
+
 namespace gs::testing {
 
 // A picture with varied pixels, deterministic for a seed. Indexed pictures get a palette of
@@ -28,5 +32,8 @@ bool haveTool(const std::string& path);
 std::string quoted(const std::filesystem::path& p);
 
 TBytes fileBytes(const std::filesystem::path& p);
+
+// An icon file of the icon as its writer writes it: what tells two icons apart.
+TBytes iconBytes(const TQBIcon& icon);
 
 }  // namespace gs::testing

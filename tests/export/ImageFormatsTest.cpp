@@ -53,12 +53,6 @@ std::vector<int> sizesOf(const TQBIcon& icon) {
     return sizes;
 }
 
-TBytes iconBytes(const TQBIcon& icon) {
-    TByteWriter w;
-    icon.SaveToStream(w);
-    return w.Data();
-}
-
 }  // namespace
 
 TEST(ImageFormats, EveryRowNamesItsFormatOneWay) {
@@ -167,7 +161,7 @@ TEST(ImageChoice, BatchAndSaveChooseTheSameImageForATableOfIconsAndSizes) {
         EXPECT_EQ(saveIcon ? sizesOf(*saveIcon) : std::vector<int>{}, row.saveIcon);
         if (batchIcon) {
             ASSERT_TRUE(saveIcon);
-            EXPECT_EQ(iconBytes(*saveIcon), iconBytes(*batchIcon));
+            EXPECT_EQ(gs::testing::iconBytes(*saveIcon), gs::testing::iconBytes(*batchIcon));
         }
     }
 }
@@ -220,6 +214,6 @@ TEST(ImageChoice, AnIconFileIsWrittenFromTheImagesHeldWithoutCopyingThem) {
         EXPECT_EQ(&last.Data(), &icon->Images().GetImage(2)->Data());
         const std::filesystem::path file = dir.path / "a.ico";
         ASSERT_TRUE(WriteIconAs(F::bfICO, *icon, choice, true, file));
-        EXPECT_EQ(gs::testing::fileBytes(file), iconBytes(*chosen));
+        EXPECT_EQ(gs::testing::fileBytes(file), gs::testing::iconBytes(*chosen));
     }
 }

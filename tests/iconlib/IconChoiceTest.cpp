@@ -246,17 +246,40 @@ TEST(RenderIcon, GivesBackItsInputWhenItCannotRender) {
     EXPECT_EQ(same.get(), before);
     EXPECT_EQ(sizeOf(*same), 16);
 
-    // An image that cannot be decoded is handed out unchanged and draws nothing.
+}
+
+// An image the decoder refuses is passed over as if the icon did not have it: the next one
+// of its size and class is taken, the preview leaves its cell out, and an icon with nothing
+// that can be decoded gives nothing at all rather than a blank picture.
+TEST(IconChoice, ImagesThatCannotBeDecodedAreLeftOut) {
+    auto undecodable = [](int size) {
+        TIconImageHead head;
+        head.Width = head.Height = size;
+        head.Planes = 1;
+        head.BitCount = 32;
+        return std::make_unique<TQBIconImage>(head, TBytes{1, 2, 3});
+    };
+    TQBIcon mixed;
+    mixed.Images().Add(undecodable(32));
+    mixed.Images().Add(makeImage(32, 32, solid(makeArgb(9, 9, 9))));
+    mixed.Images().Add(undecodable(48));
+    mixed.Images().Add(makeImage(16, 16, solid(makeArgb(7, 7, 7))));
+    EXPECT_EQ(centreOf(*GetBest32Icon(mixed)), makeArgb(9, 9, 9));
+    EXPECT_EQ(GetBest48Icon(mixed), nullptr);
+    EXPECT_EQ(centreOf(*GetFirstIcon(mixed)), makeArgb(9, 9, 9));
+    EXPECT_EQ(sizeOf(*GetIcon48(mixed)), 48);  // re-rendered from the 32 that decodes
+    const auto preview = GetPreviewBitmap(mixed);
+    ASSERT_TRUE(preview);
+    EXPECT_EQ(preview->Width(), 18 + 34);
+    EXPECT_EQ(preview->Height(), 34);
+
     TQBIcon bad;
-    TIconImageHead head;
-    head.Width = head.Height = 24;
-    bad.Images().Add(std::make_unique<TQBIconImage>(head, TBytes{1, 2, 3}));
-    auto got = GetIcon32(bad);
-    ASSERT_TRUE(got);
-    EXPECT_TRUE(got->Empty());
-    auto bitmap = GetScaledBitmap32(bad);
-    ASSERT_TRUE(bitmap);
-    EXPECT_EQ(*bitmap, TRaster(32, 32, kIconBitmapFormat));
+    for (int size : {16, 24, 32, 48}) bad.Images().Add(undecodable(size));
+    EXPECT_EQ(GetFirstIcon(bad), nullptr);
+    for (auto get : {GetIcon16, GetIcon32, GetIcon48, GetBest32Icon}) EXPECT_EQ(get(bad), nullptr);
+    EXPECT_FALSE(GetScaledBitmap32(bad));
+    EXPECT_FALSE(GetBitmap16(bad));
+    EXPECT_FALSE(GetPreviewBitmap(bad));
 }
 
 TEST(RenderIcon, RenderedIconSavesAsAnIconFileOfItsPicture) {

@@ -155,6 +155,20 @@ ImageSpec pngSpec(int width, int height, unsigned seed) {
     return s;
 }
 
+ImageSpec undecodableSpec(int size, Undecodable how, unsigned seed) {
+    const int bits = how == Undecodable::Rle4 ? 4 : how == Undecodable::BitFields24 ? 24 : 8;
+    ImageSpec s = dibSpec(size, bits, seed);
+    // The header's height (colour and mask rows) and compression fields, little-endian.
+    const std::int32_t height = how == Undecodable::TopDown ? -2 * size : 2 * size;
+    const std::uint32_t compression = how == Undecodable::Rle8 ? 1 : how == Undecodable::Rle4 ? 2
+                                      : how == Undecodable::BitFields24 ? 3 : 0;
+    for (int i = 0; i < 4; ++i) {
+        s.data[std::size_t(8 + i)] = std::uint8_t(std::uint32_t(height) >> (8 * i));
+        s.data[std::size_t(16 + i)] = std::uint8_t(compression >> (8 * i));
+    }
+    return s;
+}
+
 namespace {
 void writeHead(TByteWriter& w, const ImageSpec& s) {
     w.U8(std::uint8_t(s.width));

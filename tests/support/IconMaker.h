@@ -29,6 +29,10 @@ struct ImageSpec {
 };
 ImageSpec dibSpec(int size, int bitCount, unsigned seed = 1);
 ImageSpec pngSpec(int width, int height, unsigned seed = 1);
+// Images the decoder refuses, written as icon files hold them: a top-down bitmap (8-bit),
+// RLE8 and RLE4 data, and bit-field masks on a 24-bit bitmap.
+enum class Undecodable { TopDown, Rle8, Rle4, BitFields24 };
+ImageSpec undecodableSpec(int size, Undecodable how, unsigned seed = 1);
 
 // An .ico file of the images, in order.
 TBytes makeIcoFile(const std::vector<ImageSpec>& images);
