@@ -128,6 +128,40 @@ TEST_F(FileIcons, ExtractedFromModulesIconFilesAndPictures) {
     }
 }
 
+TEST_F(FileIcons, AnyFileAnswersFromItsHeadWhateverItsSize) {
+    // Gigabyte files (holes, on disk): one of zeros, one of text, one that starts as a small
+    // PNG picture, one that is an icon file's header and nothing else. Each is told to be no
+    // icon from its first bytes, never read whole (the bytes this process reads, counted).
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        std::uint64_t value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:") return value;
+        throw std::runtime_error("no count of the bytes read in /proc/self/io");
+    };
+    const TBytes png = pngSpec(32, 32).data;
+    const std::pair<const char*, TBytes> heads[] = {
+        {"zeros.bin", {}}, {"text.txt", TBytes(100, 'x')}, {"picture.png", png}, {"icon.ico", {0, 0, 1, 0, 0, 0}}};
+    for (const auto& [name, head] : heads) {
+        SCOPED_TRACE(name);
+        const std::string path = file(name, head);
+        std::filesystem::resize_file(path, std::uint64_t(1) << 30);
+        const std::uint64_t before = bytesRead();
+        try {
+            ExtractIconFromFile(path, 0);
+            ADD_FAILURE() << "an icon";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "File is not an executable.");
+        }
+        EXPECT_LT(bytesRead() - before, std::uint64_t(1) << 20);
+    }
+    // The same picture as it was made is its own icon.
+    const std::unique_ptr<TQBIcon> icon = ExtractIconFromFile(file("small.png", png), 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Images().GetImage(0)->Width(), 32);
+}
+
 TEST_F(FileIcons, AFileShowsItsTypesRegisteredIconElseItsOwn) {
     DataFolder data;
     const TMimeInfo mime({data.root});
