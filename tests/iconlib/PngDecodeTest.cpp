@@ -116,16 +116,6 @@ std::string describe(const PngKind& k, png_uint_32 w, png_uint_32 h) {
            (k.transparency ? " tRNS" : "") + " " + std::to_string(w) + "x" + std::to_string(h);
 }
 
-// PNG bytes with copies of one more chunk before IEND.
-TBytes withChunkBeforeEnd(const TBytes& png, const char* tag, const TBytes& data, int copies) {
-    TBytes out(png.begin(), png.end() - 12);
-    const TBytes chunk = pngChunk(tag, data);
-    for (int i = 0; i < copies; ++i) out.insert(out.end(), chunk.begin(), chunk.end());
-    const TBytes end = pngChunk("IEND", {});
-    out.insert(out.end(), end.begin(), end.end());
-    return out;
-}
-
 }  // namespace
 
 TEST(PngDecoding, EveryKindDecodesAsLibpngsWholePictureReader) {
@@ -198,13 +188,8 @@ TEST(PngDecoding, AStreamGoingOnPastItsRowsCostsItsRows) {
 TEST(PngDecoding, TextChunksAreSkippedUnread) {
     // Two hundred compressed text chunks, each a megabyte of zeros: the picture decodes
     // without inflating one of them.
-    TBytes zeros(1 << 20, 0), text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0};
-    uLongf packedSize = compressBound(uLong(zeros.size()));
-    TBytes packed(packedSize);
-    ASSERT_EQ(compress2(packed.data(), &packedSize, zeros.data(), uLong(zeros.size()), 9), Z_OK);
-    text.insert(text.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packedSize));
     const TRaster picture = patternPicture(24, 24, 4);
-    const TBytes png = withChunkBeforeEnd(makePngImage(picture), "zTXt", text, 200);
+    const TBytes png = withPngChunks(makePngImage(picture), "zTXt", zeroTextChunk(1 << 20), 200);
     const std::uint64_t before = inflatedBytes();
     const TIconPicture got = decodeIconImage(png);
     EXPECT_LT(inflatedBytes() - before, std::uint64_t(64) << 10);

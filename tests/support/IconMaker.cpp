@@ -178,6 +178,26 @@ TBytes pngChunk(const char* tag, const TBytes& data) {
     return out;
 }
 
+TBytes withPngChunks(const TBytes& png, const char* tag, const TBytes& data, int copies) {
+    constexpr std::size_t kIend = 12;
+    if (png.size() < kIend) throw std::runtime_error("no PNG stream");
+    TBytes out(png.begin(), png.end() - std::ptrdiff_t(kIend));
+    const TBytes chunk = pngChunk(tag, data);
+    for (int i = 0; i < copies; ++i) out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.end() - std::ptrdiff_t(kIend), png.end());
+    return out;
+}
+
+TBytes zeroTextChunk(std::size_t zeroBytes) {
+    const TBytes zeros(zeroBytes, 0);
+    uLongf packedSize = compressBound(uLong(zeros.size()));
+    TBytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0}, packed(packedSize);
+    if (compress2(packed.data(), &packedSize, zeros.data(), uLong(zeros.size()), 9) != Z_OK)
+        throw std::runtime_error("compress2");
+    text.insert(text.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packedSize));
+    return text;
+}
+
 TBytes makeLongStreamPng(const TRaster& pic, std::uint32_t zeroMiB) {
     TBytes rows;
     for (int y = 0; y < pic.Height(); ++y) {

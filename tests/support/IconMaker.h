@@ -26,6 +26,10 @@ TBytes makePngImage(const gs::TRaster& picture);
 TBytes makeLongStreamPng(const gs::TRaster& picture, std::uint32_t zeroMiB);
 // One PNG chunk: length, tag, data and CRC.
 TBytes pngChunk(const char* tag, const TBytes& data);
+// The PNG stream with `copies` chunks of `tag` and `data` before its IEND.
+TBytes withPngChunks(const TBytes& png, const char* tag, const TBytes& data, int copies);
+// A zTXt chunk's data: the keyword "Comment" and `zeroBytes` zeros, compressed.
+TBytes zeroTextChunk(std::size_t zeroBytes);
 
 struct ImageSpec {
     TBytes data;
