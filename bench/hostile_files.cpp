@@ -174,6 +174,24 @@ TBytes icoOfTextChunks(int chunks) {
     return makeIcoFile({ImageSpec{png, 32, 32, 0, 32}});
 }
 
+// An icon file's header and directory alone: `count` entries of 4 MB each, 16 KB apart, all
+// in what follows (a hole, once the file is made a gigabyte long).
+TBytes icoHeaderOfOverlappingImages(int count) {
+    gs::TByteWriter w;
+    w.U16(0);
+    w.U16(1);
+    w.U16(std::uint16_t(count));
+    const std::uint32_t start = 6 + 16 * std::uint32_t(count);
+    for (int i = 0; i < count; ++i) {
+        for (int b = 0; b < 4; ++b) w.U8(0);
+        w.U16(1);
+        w.U16(32);
+        w.U32(4000000);
+        w.U32(start + std::uint32_t(i) * 16384);
+    }
+    return w.Take();
+}
+
 // The file, then a hole that makes it `bytes` long.
 void withHole(const fs::path& file, std::uint64_t bytes) {
     if (truncate(file.c_str(), off_t(bytes)) != 0) std::perror("truncate");
@@ -267,6 +285,8 @@ int main(int argc, char** argv) {
     TBytes pngHead = makePngImage(patternPicture(32, 32, 2));
     put(root / "own-1gb-png-head", "picture.png", pngHead);
     withHole(root / "own-1gb-png-head" / "picture.png", std::uint64_t(1) << 30);
+    put(root / "own-1gb-ico-entries", "many.ico", icoHeaderOfOverlappingImages(65535));
+    withHole(root / "own-1gb-ico-entries" / "many.ico", std::uint64_t(1) << 30);
     put(root / "own-1gb-zeros", "zeros.bin", {});
     withHole(root / "own-1gb-zeros" / "zeros.bin", std::uint64_t(1) << 30);
     return 0;

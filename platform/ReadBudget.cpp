@@ -42,16 +42,19 @@ std::optional<std::uint64_t> FileDataBytes(const std::filesystem::path& file) {
     const TFd f{::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     struct stat st {};
     if (f.fd < 0 || ::fstat(f.fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    const auto size = std::uint64_t(st.st_size);
+    return DataBytesOfOpenFile(f.fd, std::uint64_t(st.st_size));
+}
+
+std::uint64_t DataBytesOfOpenFile(int fd, std::uint64_t size) {
     std::uint64_t data = 0, at = 0;
     for (std::uint64_t regions = 0; at < size && regions < kMaxDataRegions; ++regions) {
-        const off_t start = ::lseek(f.fd, off_t(at), SEEK_DATA);
+        const off_t start = ::lseek(fd, off_t(at), SEEK_DATA);
         if (start < 0) {
             if (errno != ENXIO) data += size - at;  // holes cannot be told here: all of it is data
             return data;                             // ENXIO: nothing but hole to the end
         }
         if (std::uint64_t(start) >= size) break;
-        const off_t end = ::lseek(f.fd, start, SEEK_HOLE);
+        const off_t end = ::lseek(fd, start, SEEK_HOLE);
         const std::uint64_t stop = end < 0 ? size : std::min(std::uint64_t(end), size);
         if (stop <= std::uint64_t(start)) break;
         data += stop - std::uint64_t(start);
