@@ -99,7 +99,7 @@ private:
 class TListDecodeBudget {
 public:
     static constexpr std::uint64_t kFloorPixels = std::uint64_t(1) << 24;    // 16 pictures of 1024 x 1024
-    static constexpr std::uint64_t kCeilingPixels = std::uint64_t(1) << 28;  // 256 of them
+    static constexpr std::uint64_t kCeilingPixels = std::uint64_t(1) << 27;  // 128 of them
     static constexpr std::uint64_t kPixelsPerFileByte = 32;
 
     explicit TListDecodeBudget(std::uint64_t fileBytes);

@@ -321,7 +321,7 @@ TEST(ListDecodeBudget, CountsThePixelsTheListPicturesDecodeAndStopsAtTheFilesSha
                                          std::uint64_t(64) << 20, UINT64_MAX}) {
         TListDecodeBudget budget(fileSize);
         const std::uint64_t limit =
-            fileSize > (std::uint64_t(8) << 20)
+            fileSize > (std::uint64_t(4) << 20)
                 ? TListDecodeBudget::kCeilingPixels
                 : std::max(TListDecodeBudget::kFloorPixels, fileSize * TListDecodeBudget::kPixelsPerFileByte);
         EXPECT_TRUE(budget.Take(*cheap));
