@@ -8,6 +8,11 @@
 // module of 50,000 groups naming one 4 MB image, an icon file cut after its header, modules
 // and an icon library naming more than their read budget; and, within every bound, an icon
 // file of 60 solid 1024 x 1024 PNGs and a module of 200 groups each naming its own copy of one.
+// Then: an icon file of four PNG images whose zlib streams each go on with a gigabyte of zeros,
+// a module of 40 groups naming one such image, an icon file of a PNG with 200 text chunks of a
+// megabyte of zeros each; a module of 2,000 groups each naming its own solid 1024 x 1024 PNG,
+// as made and followed by a 2 GB hole; a module of 20,000 groups naming one small image
+// followed by a 2 GB hole; and gigabyte files (holes) that are no icon, asked for their own icon.
 //
 //   bench_hostile_files DIR           writes them
 //   bench_hostile_files --list FILE   lists FILE's icons as the main window's scan does
@@ -17,6 +22,7 @@
 //                                     window's preview does: the icon read again, its
 //                                     preview lines with their pictures, kept, and the
 //                                     preview bitmap of the copy and save commands
+//   bench_hostile_files --own-icon FILE asks for FILE's own icon as File Properties does
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -27,6 +33,7 @@
 #include "app/core/ExtractThread.h"
 #include "app/core/ListWork.h"
 #include "app/core/Options.h"
+#include "framework/core/FileIcons.h"
 #include "iconlib/IconChoice.h"
 #include "iconlib/IconPicture.h"
 #include "iconlib/ModuleFormat.h"
@@ -137,10 +144,9 @@ TBytes peCopiedImage(int groups) {
     return makePeModule(res);
 }
 
-// `groups` groups naming one 1024 x 1024 32-bit DIB (4 MB): each icon is within the file's
-// size, all of them written out are thousands of times it.
-TBytes peGroupsOfOneBigImage(int groups) {
-    const ImageSpec image = dibSpec(1024, 32, 3);
+// `groups` icon groups naming one image. Of a 1024 x 1024 32-bit DIB (4 MB), each icon is
+// within the file's size, all of them written out are thousands of times it.
+TBytes peGroupsOfOneImage(const ImageSpec& image, int groups) {
     std::vector<PeResource> res{{gs::RT_ICON, 1, "", 0x0409, image.data}};
     const TBytes group = makeGroup({image}, {1});
     for (int g = 0; g < groups; ++g) res.push_back({gs::RT_GROUP_ICON, std::uint16_t(1 + g), "", 0x0409, group});
@@ -151,6 +157,56 @@ TBytes peGroupsOfOneBigImage(int groups) {
 TBytes gifOfHugeScreen() {
     return {'G', 'I', 'F', '8', '9', 'a', 0x20, 0x4E, 0x20, 0x4E, 0x80, 0, 0, 0, 0, 0, 255, 255, 255,
             0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
+}
+
+// A PNG image of `side` whose zlib stream goes on with `zeroMiB` MiB of zeros past its rows.
+ImageSpec longStreamPng(int side, std::uint32_t zeroMiB) {
+    return ImageSpec{makeLongStreamPng(patternPicture(side, side, unsigned(side)), zeroMiB), side & 0xFF, side & 0xFF, 0, 32};
+}
+
+TBytes icoOfLongStreams() {
+    std::vector<ImageSpec> images;
+    for (int side : {16, 32, 48, 256}) images.push_back(longStreamPng(side, 1024));
+    return makeIcoFile(images);
+}
+
+// A 32 x 32 PNG followed, before its end, by `chunks` zTXt chunks of a megabyte of zeros each.
+TBytes icoOfTextChunks(int chunks) {
+    const TBytes png = withPngChunks(makePngImage(patternPicture(32, 32, 9)), "zTXt", zeroTextChunk(1 << 20), chunks);
+    return makeIcoFile({ImageSpec{png, 32, 32, 0, 32}});
+}
+
+// An icon file's header and directory alone: `count` entries of 4 MB each, 16 KB apart, all
+// in what follows (a hole, once the file is made a gigabyte long).
+TBytes icoHeaderOfOverlappingImages(int count) {
+    gs::TByteWriter w;
+    w.U16(0);
+    w.U16(1);
+    w.U16(std::uint16_t(count));
+    const std::uint32_t start = 6 + 16 * std::uint32_t(count);
+    for (int i = 0; i < count; ++i) {
+        for (int b = 0; b < 4; ++b) w.U8(0);
+        w.U16(1);
+        w.U16(32);
+        w.U32(4000000);
+        w.U32(start + std::uint32_t(i) * 16384);
+    }
+    return w.Take();
+}
+
+// The file, then a hole that makes it `bytes` long.
+void withHole(const fs::path& file, std::uint64_t bytes) {
+    if (truncate(file.c_str(), off_t(bytes)) != 0) std::perror("truncate");
+}
+
+int ownIcon(const char* file) {
+    try {
+        const auto icon = gs::ExtractIconFromFile(file, 0);
+        std::printf("%s\n", icon ? "an icon" : "no icon");
+    } catch (const std::exception& e) {
+        std::printf("no icon: %s\n", e.what());
+    }
+    return 0;
 }
 
 // What the window keeps of a listing: every definition with its two pictures.
@@ -197,8 +253,9 @@ int main(int argc, char** argv) {
         return listFile(argv[2], sink);
     }
     if (argc == 3 && std::string(argv[1]) == "--select") return selectFirst(argv[2]);
+    if (argc == 3 && std::string(argv[1]) == "--own-icon") return ownIcon(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_hostile_files DIR | --list FILE | --select FILE\n");
+        std::fprintf(stderr, "usage: bench_hostile_files DIR | --list FILE | --select FILE | --own-icon FILE\n");
         return 2;
     }
     const fs::path root = argv[1];
@@ -214,12 +271,27 @@ int main(int argc, char** argv) {
     put(root / "gif-screen-20000", "screen.gif", gifOfHugeScreen());
     put(root / "ani-30000-frames", "long.ani", longAnimatedCursor(30000));
     put(root / "pe-shared-language", "languages.dll", makePeSharedLanguages(60000, 60000, dibSpec(32, 32), 8u << 20));
-    put(root / "pe-50000-groups-4mb", "big.dll", peGroupsOfOneBigImage(50000));
+    put(root / "pe-50000-groups-4mb", "big.dll", peGroupsOfOneImage(dibSpec(1024, 32, 3), 50000));
     put(root / "ico-truncated", "cut.ico", TBytes{0, 0, 1, 0, 1, 0});
     put(root / "pe-over-budget", "over.dll", makeOverBudgetModule(false));
     put(root / "ne-over-budget", "over.exe", makeOverBudgetModule(true));
     put(root / "icl-over-budget", "over.icl", makeOverBudgetModule(true));
     put(root / "gif-comment-32-8192", "empty.gif", gifOfEmptyFrames(32, 8192, 1u << 20));
     put(root / "gif-ceiling-24-2048", "full.gif", gifOfEmptyFrames(24, 2048, 0, 4096));
+    put(root / "ico-4-png-long-stream", "long.ico", icoOfLongStreams());
+    put(root / "pe-40-png-long-stream", "long.dll", peGroupsOfOneImage(longStreamPng(32, 1024), 40));
+    put(root / "ico-png-text-chunks", "text.ico", icoOfTextChunks(200));
+    put(root / "pe-copies-2000", "copies.dll", peCopiedImage(2000));
+    put(root / "pe-copies-2000-hole", "copies.dll", peCopiedImage(2000));
+    withHole(root / "pe-copies-2000-hole" / "copies.dll", std::uint64_t(2) << 30);
+    put(root / "pe-20000-groups-hole", "groups.dll", peGroupsOfOneImage(dibSpec(32, 32, 5), 20000));
+    withHole(root / "pe-20000-groups-hole" / "groups.dll", std::uint64_t(2) << 30);
+    TBytes pngHead = makePngImage(patternPicture(32, 32, 2));
+    put(root / "own-1gb-png-head", "picture.png", pngHead);
+    withHole(root / "own-1gb-png-head" / "picture.png", std::uint64_t(1) << 30);
+    put(root / "own-1gb-ico-entries", "many.ico", icoHeaderOfOverlappingImages(65535));
+    withHole(root / "own-1gb-ico-entries" / "many.ico", std::uint64_t(1) << 30);
+    put(root / "own-1gb-zeros", "zeros.bin", {});
+    withHole(root / "own-1gb-zeros" / "zeros.bin", std::uint64_t(1) << 30);
     return 0;
 }

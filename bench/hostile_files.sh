@@ -11,6 +11,8 @@
 #
 # Each run is held to HOSTILE_LIMIT_MB of address space (default 6144) and HOSTILE_SECONDS
 # (default 300), so a reader that would take the machine fails instead: its row says so.
+# HOSTILE_ONLY (a shell pattern) measures only the files whose folder names match it. The
+# batch runs as icon files, bitmaps and TIFF pictures, and says what it wrote.
 set -uo pipefail
 build=${1:-build/full}
 limit_mb=${HOSTILE_LIMIT_MB:-6144}
@@ -27,20 +29,22 @@ measure() {
   local times="$work/time" status
   env -u DISPLAY -u WAYLAND_DISPLAY GLYPHSCOPE_REGISTRY=:memory: \
     prlimit --as=$((limit_mb * 1024 * 1024)) timeout "$seconds" \
-    /usr/bin/time -f '%M %e' -o "$times" "$@" >"$work/out" 2>"$work/err"
+    /usr/bin/time -f '%M %e %U %S' -o "$times" "$@" >"$work/out" 2>"$work/err"
   status=$?
-  local peak_kb elapsed
-  read -r peak_kb elapsed < <(tail -n 1 "$times" 2>/dev/null || echo "0 0")
+  local peak_kb elapsed user system
+  read -r peak_kb elapsed user system < <(tail -n 1 "$times" 2>/dev/null || echo "0 0 0 0")
   local how=ok
   [ "$status" -eq 124 ] && how="timed out"
   [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && how="exit $status: $(tail -n 1 "$work/err" | cut -c1-60)"
-  printf '%-18s %-6s %9s MB %8s s  %s\n' "$name" "$road" "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')" \
-    "$elapsed" "$how"
+  printf '%-22s %-6s %9s MB %8s s %8s s  %s\n' "$name" "$road" "$(awk -v k="$peak_kb" 'BEGIN { printf "%.1f", k / 1024 }')" \
+    "$elapsed" "$(awk -v u="${user:-0}" -v s="${system:-0}" 'BEGIN { printf "%.2f", u + s }')" "$how"
 }
 
-printf '%-18s %-6s %12s %10s  %s\n' file road "peak memory" time outcome
+printf '%-22s %-6s %12s %10s %10s  %s\n' file road "peak memory" time "cpu time" outcome
 for dir in "$work"/files/*/; do
   name=$(basename "$dir")
+  # shellcheck disable=SC2254
+  case $name in ${HOSTILE_ONLY:-*}) ;; *) continue ;; esac
   file=$(ls "$dir" | head -n 1)
   rm -rf "$work/shown"; mkdir -p "$work/shown"
   case $file in
@@ -49,11 +53,15 @@ for dir in "$work"/files/*/; do
            measure "$name" show "$probe" gif-compose "$dir$file" "$work/shown" ;;
     *.ani) measure "$name" read "$probe" ani "$dir$file"
            measure "$name" show "$probe" ani-strip "$dir$file" "$work/shown/strip.bmp" ;;
-    *) measure "$name" read "$probe" list "$dir$file"
+    *) [ "${name#own-}" != "$name" ] && { measure "$name" own "$build/bench/bench_hostile_files" --own-icon "$dir$file"; continue; }
+       measure "$name" read "$probe" list "$dir$file"
        measure "$name" list "$build/bench/bench_hostile_files" --list "$dir$file"
        measure "$name" select "$build/bench/bench_hostile_files" --select "$dir$file" ;;
   esac
   rm -rf "$work/shown"
-  rm -rf "$work/out-batch"; mkdir -p "$work/out-batch"
-  measure "$name" batch "$program" "/XBS:$dir*.*,$work/out-batch"
+  for format in ICO BMP TIF; do
+    rm -rf "$work/out-batch"; mkdir -p "$work/out-batch"
+    measure "$name" "b-$format" "$program" "/XBS:$dir*.*,$work/out-batch,$format"
+    printf '%-22s %-6s %9s MB written\n' "" "" "$(du -sm --apparent-size "$work/out-batch" | cut -f1)"
+  done
 done

@@ -42,6 +42,14 @@ void writeIcoSeeds(const fs::path& dir) {
               makeIcoFile({undecodableSpec(32, Undecodable::TopDown), undecodableSpec(16, Undecodable::Rle4, 2),
                            undecodableSpec(48, Undecodable::Rle8, 3), undecodableSpec(32, Undecodable::BitFields24, 4),
                            dibSpec(16, 8, 5)}));
+    // PNG images whose zlib streams go on past their rows (16 MiB of zeros each), and one
+    // with compressed text chunks: what they cost must follow their declared pixels.
+    std::vector<ImageSpec> long_;
+    for (int side : {16, 48})
+        long_.push_back(ImageSpec{makeLongStreamPng(patternPicture(side, side, unsigned(side)), 16), side, side, 0, 32});
+    writeFile((dir / "png-long-stream.ico").string(), makeIcoFile(long_));
+    const TBytes withText = withPngChunks(makePngImage(patternPicture(24, 24, 8)), "zTXt", zeroTextChunk(64 << 10), 4);
+    writeFile((dir / "png-text-chunks.ico").string(), makeIcoFile({ImageSpec{withText, 24, 24, 0, 32}}));
 }
 
 // Groups of several kinds: named and numbered, two languages, PNG and DIB images.

@@ -44,7 +44,10 @@ bool TQBIcon::LoadFromFile(const std::filesystem::path& fileName) {
     return LoadFromSource(src);
 }
 
-bool TQBIcon::LoadFromSource(const IByteSource& src) { return LoadFromWindow(TByteReader(src)); }
+bool TQBIcon::LoadFromSource(const IByteSource& src) {
+    TImageDataPool pool(src);
+    return LoadFromWindow(TByteReader(src), pool);
+}
 
 bool TQBIcon::LoadFromWindow(TByteReader r, bool cursorToo) {
     TImageDataPool pool(r.Size());
@@ -64,7 +67,7 @@ bool TQBIcon::LoadFromWindow(TByteReader r, TImageDataPool& pool, bool cursorToo
 }
 
 bool TQBIcon::LoadFromResource(const TPeModule& module, const TResourceName& name) {
-    TImageDataPool pool(module.sourceSize());
+    TImageDataPool pool(module.source());
     return LoadFromResource(module, name, pool);
 }
 

@@ -33,7 +33,7 @@ bool TQB32BitReader::Read() {
     } catch (const EReadError&) {
         return false;  // not loadable as a module
     }
-    TImageDataPool pool(module->sourceSize());  // one budget for the whole file
+    TImageDataPool pool(module->source());  // one budget for the whole file
     for (const TResourceName& name : module->names(RT_GROUP_ICON)) {
         pool.TakeObject("icon group " + name.display());
         auto icon = std::make_unique<TQBIcon>();

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <png.h>
 #include <string>
 
 #include "iconlib/IconBounds.h"
+#include "iconlib/PngPicture.h"
 #include "platform/ByteReader.h"
 #include "platform/Dib.h"
 #include "platform/Errors.h"
@@ -14,34 +14,6 @@ namespace gs {
 
 namespace {
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-
-TIconPicture decodePng(std::span<const std::uint8_t> data) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
-        throw EReadError(std::string("Invalid PNG image: ") + image.message);
-    // No icon is larger: a picture claiming more is refused before its pixels are allocated.
-    if (image.width == 0 || image.height == 0 || image.width > std::uint32_t(bounds::kMaxIconSide) ||
-        image.height > std::uint32_t(bounds::kMaxIconSide)) {
-        png_image_free(&image);
-        throw EReadError("Invalid PNG image: size " + std::to_string(image.width) + " x " +
-                         std::to_string(image.height) + " is larger than an icon's");
-    }
-    image.format = PNG_FORMAT_BGRA;
-    TIconPicture pic;
-    pic.width = int(image.width);
-    pic.height = int(image.height);
-    pic.colour.resize(std::size_t(image.width) * image.height);
-    pic.mask.assign(pic.colour.size(), 0);
-    pic.hasAlpha = true;
-    if (!png_image_finish_read(&image, nullptr, pic.colour.data(), 0, nullptr)) {
-        std::string msg = image.message;
-        png_image_free(&image);
-        throw EReadError("Invalid PNG image: " + msg);
-    }
-    return pic;
-}
 
 TIconPicture decodeDibIcon(std::span<const std::uint8_t> data) {
     TSpanSource src(data);
@@ -86,7 +58,7 @@ bool isPngData(std::span<const std::uint8_t> data) {
 }
 
 TIconPicture decodeIconImage(std::span<const std::uint8_t> data) {
-    return isPngData(data) ? decodePng(data) : decodeDibIcon(data);
+    return isPngData(data) ? decodePngPicture(data) : decodeDibIcon(data);
 }
 
 EQBICLReadError indexOutOfBounds(std::int64_t index) {

@@ -6,6 +6,18 @@
 
 namespace gs {
 
+namespace {
+
+std::uint64_t budgetBasis(const IByteSource& file) {
+    const std::uint64_t size = file.Size(), held = file.DataBytes();
+    return held >= size || size - held <= bounds::kMaxIconImageBytes ? size : held + bounds::kMaxIconImageBytes;
+}
+
+}  // namespace
+
+TImageDataPool::TImageDataPool(const IByteSource& file)
+    : budget_(TReadBudget::ForFile(budgetBasis(file))), fileSize_(file.Size()), room_(TIconRoom::File) {}
+
 TSharedBytes TImageDataPool::ImageData(const TByteReader& window, std::uint64_t offset, std::uint64_t length,
                                       std::uint64_t& iconBytes, const std::string& what) {
     const std::uint64_t room = room_ == TIconRoom::Window ? std::min(fileSize_, window.Size()) : fileSize_;

@@ -28,6 +28,11 @@ public:
     // The pool of a file (or of a window read as one file) of `fileSize` bytes.
     explicit TImageDataPool(std::uint64_t fileSize, TIconRoom room = TIconRoom::File)
         : budget_(TReadBudget::ForFile(fileSize)), fileSize_(fileSize), room_(room) {}
+    // The pool of a whole file, whose budget follows the bytes it holds rather than its size:
+    // a hole costs no disk and would buy any budget. A file holding less than its size still
+    // gets room for one largest icon image over what it holds, so that an honest icon whose
+    // large picture is mostly zeros (which some file systems keep as holes) reads as ever.
+    explicit TImageDataPool(const IByteSource& file);
 
     // The data of one image of an icon whose images so far hold `iconBytes` (counted on):
     // `length` bytes at `offset` of `window`, shared with every other image of the file made

@@ -161,7 +161,7 @@ bool TQB16BitReader::Read() {
     try {
         const bool useNames = Names.size() == GroupEntries.size() && !anyNamed_;
         TQBIconList list;
-        TImageDataPool pool(Stream->Size());  // one budget for the whole file
+        TImageDataPool pool(*Stream);  // one budget for the whole file
         for (std::size_t i = 0; i < GroupEntries.size(); ++i) {
             pool.TakeObject("group " + std::to_string(i + 1));
             auto icon = std::make_unique<TQBICL16Icon>();

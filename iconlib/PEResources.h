@@ -48,7 +48,7 @@ public:
     std::optional<TByteReader> locate(std::uint16_t type, const TResourceName& name) const;
     // The same data, copied out of the file.
     std::optional<TBytes> load(std::uint16_t type, const TResourceName& name) const;
-    std::uint64_t sourceSize() const { return src_->Size(); }
+    const IByteSource& source() const { return *src_; }
 
     bool is64Bit() const { return is64_; }
 

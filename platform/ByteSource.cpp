@@ -11,6 +11,7 @@
 #include "platform/Errors.h"
 #include "platform/FileKinds.h"
 #include "platform/Memory.h"
+#include "platform/ReadBudget.h"
 
 namespace gs {
 
@@ -110,6 +111,11 @@ std::shared_ptr<const IByteSource> openFileSource(const std::filesystem::path& p
 TBytes readWholeFile(const std::filesystem::path& path) {
     TFileSource src(path);
     return src.Read(0, src.Size());
+}
+
+std::uint64_t TFileSource::DataBytes() const {
+    if (!dataBytes_) dataBytes_ = DataBytesOfOpenFile(fd_, size_);
+    return *dataBytes_;
 }
 
 }  // namespace gs

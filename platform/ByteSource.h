@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -20,6 +21,10 @@ public:
     virtual std::uint64_t Size() const = 0;
     // Copies exactly dst.size() bytes from offset; throws EReadError when they are not all there.
     virtual void ReadAt(std::uint64_t offset, std::span<std::uint8_t> dst) const = 0;
+
+    // The bytes the source really holds: its size less the holes a file has (see
+    // FileDataBytes); all of it for bytes in memory.
+    virtual std::uint64_t DataBytes() const { return Size(); }
 
     TBytes Read(std::uint64_t offset, std::uint64_t count) const;
     bool Contains(std::uint64_t offset, std::uint64_t count) const {
@@ -69,6 +74,8 @@ public:
     TFileSource& operator=(const TFileSource&) = delete;
 
     std::uint64_t Size() const override { return size_; }
+    // Asked of the file system the first time, then kept.
+    std::uint64_t DataBytes() const override;
     void ReadAt(std::uint64_t offset, std::span<std::uint8_t> dst) const override;
     const std::filesystem::path& Path() const { return path_; }
 
@@ -88,6 +95,7 @@ private:
     std::uint64_t size_ = 0;
     mutable std::array<Block, kBlocks> blocks_;
     mutable std::uint64_t clock_ = 0;
+    mutable std::optional<std::uint64_t> dataBytes_;
 };
 
 // Reads a whole regular file into memory (EFOpenError / EReadError on failure).

@@ -7,6 +7,8 @@
 // never multiply them; a floor lets small files hold their few objects; a ceiling bounds
 // the largest files. The figures are listed in docs/bounds.md.
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -54,5 +56,19 @@ private:
     std::uint64_t fileSize_;
     std::uint64_t held_ = 0;
 };
+
+// The bytes a file really holds: its size less the holes its file system reports in it.
+// A hole costs no disk and reads as zeros (and zeros cost next to nothing in an archive),
+// so a budget that grew with the size alone could be bought with one: the budgets of a file
+// (what reading it keeps, the pictures decoded, the files written) follow this instead. A file system that cannot tell where the holes are (no SEEK_DATA)
+// says the whole file is data, so nothing is refused there that would not be without holes;
+// the allocated-block count of stat is not used, as compressing file systems count the
+// compressed blocks and some report none at all. Past kMaxDataRegions regions of data the
+// rest of the file counts as hole, so that looking costs at most that many seeks. None when
+// the path is not a regular file that can be opened.
+inline constexpr std::uint64_t kMaxDataRegions = std::uint64_t(1) << 16;
+std::optional<std::uint64_t> FileDataBytes(const std::filesystem::path& file);
+// The same for a file open as `fd`, of `size` bytes as it was opened.
+std::uint64_t DataBytesOfOpenFile(int fd, std::uint64_t size);
 
 }  // namespace gs

@@ -7,6 +7,7 @@
 #include "app/core/FilePattern.h"
 #include "iconlib/IconLibrary.h"
 #include "platform/Errors.h"
+#include "platform/ReadBudget.h"
 #include "platform/StopSignals.h"
 
 namespace gs {
@@ -74,9 +75,7 @@ TBatchExport::FileCounts TBatchExport::ExportFile(const std::filesystem::path& p
             counts.Error = read.Reason;
             return counts;
         }
-        std::error_code sizeUnknown;
-        const std::uintmax_t sourceSize = std::filesystem::file_size(path, sizeUnknown);
-        TOutputBudget output(sizeUnknown ? 0 : sourceSize);
+        TOutputBudget output(FileDataBytes(path).value_or(0));  // a hole buys nothing written
         for (int i = 0; i < library.Icons.Count() && !StopAsked(); ++i) {
             ++counts.Found;
             const std::filesystem::path name = names_.NextIcon();

@@ -48,8 +48,8 @@ bool TOutputBudget::Take(std::uint64_t bytes) {
 
 std::string TOutputBudget::Reason() const {
     return "The file is refused: its icons have written " + std::to_string(written_) + " bytes, more than the " +
-           std::to_string(limit_) + " bytes the batch writes for a file of " + std::to_string(sourceSize_) +
-           " bytes (" + std::to_string(kFileMultiple) + " times its size, at least " + std::to_string(kFloor >> 20) +
+           std::to_string(limit_) + " bytes the batch writes for a file holding " + std::to_string(sourceSize_) +
+           " bytes besides its holes (" + std::to_string(kFileMultiple) + " times those, at least " + std::to_string(kFloor >> 20) +
            " MiB); the files written for it are kept.";
 }
 

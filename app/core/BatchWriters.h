@@ -20,7 +20,8 @@ std::string SafeOutputBaseName(const std::string& baseName);
 // TargetDir/BaseName_k, without the format's extension; k counts from 1 in each source file.
 std::filesystem::path BatchOutputName(const std::string& targetDir, const std::string& baseName, int k);
 
-// What the batch may write for one source file: a multiple of its size, with a floor far
+// What the batch may write for one source file: a multiple of the bytes it holds (its size
+// less its holes, FileDataBytes: a hole costs no disk, so it buys nothing), with a floor far
 // above what any real file's icons come to (each of Debian's wine modules writes at most half
 // its size as icon files, a fifth as bitmaps; an icon library of tiny 1-bit icons some 15
 // times as bitmaps). Files naming one large image from thousands of groups would otherwise

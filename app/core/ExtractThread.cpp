@@ -9,6 +9,7 @@
 #include "framework/core/FileUtils.h"
 #include "iconlib/IconChoice.h"
 #include "iconlib/IconLibrary.h"
+#include "platform/ReadBudget.h"
 #include "platform/Text.h"
 
 namespace gs {
@@ -66,9 +67,7 @@ TExtractThread::FileIcons TExtractThread::ReadFileIcons(const std::filesystem::p
     const std::string baseName = CutAtFirstDot(fileName.filename().string());
     out.Icons.reserve(std::size_t(library.Icons.Count()));
     TSameImages sameImages;
-    std::error_code sizeUnknown;
-    const std::uintmax_t fileSize = std::filesystem::file_size(fileName, sizeUnknown);
-    TListDecodeBudget decodes(sizeUnknown ? 0 : fileSize);
+    TListDecodeBudget decodes(FileDataBytes(fileName).value_or(0));
     for (int i = 0; i < library.Icons.Count() && !stop.stop_requested(); ++i) {
         const TQBIcon& icon = *library.Icons.GetIcon(i);
         auto def = std::make_unique<TIconDef>();

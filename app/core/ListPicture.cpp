@@ -110,8 +110,8 @@ std::optional<std::size_t> TSameImages::Seen(const TQBIcon& icon, std::size_t pl
     return at->second;
 }
 
-TListDecodeBudget::TListDecodeBudget(std::uint64_t fileSize)
-    : left_(std::max(kFloorPixels, std::min(fileSize, UINT64_MAX / kPixelsPerFileByte) * kPixelsPerFileByte)) {}
+TListDecodeBudget::TListDecodeBudget(std::uint64_t fileBytes)
+    : left_(std::clamp(std::min(fileBytes, kCeilingPixels) * kPixelsPerFileByte, kFloorPixels, kCeilingPixels)) {}
 
 std::uint64_t TListDecodeBudget::CostOf(const TQBIcon& icon) {
     std::uint64_t largest = 0;

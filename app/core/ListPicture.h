@@ -92,14 +92,17 @@ private:
 // gives a million pixels from 4 KB, so a small module of many such images would take
 // minutes to list. The pixels decoded for a file's list pictures are held to a floor (16 of
 // the largest pictures, whatever the file) and a rate per byte of the file that real pictures
-// never reach; icons past it are listed without pictures, as an image that cannot be decoded is.
+// never reach, and to a ceiling whatever the file's size, so that no file lists in more than a
+// few seconds; icons past it are listed without pictures, as an image that cannot be decoded
+// is. The bytes are those the file really holds (FileDataBytes): a hole buys no pictures.
 // The figures are in docs/bounds.md.
 class TListDecodeBudget {
 public:
-    static constexpr std::uint64_t kFloorPixels = std::uint64_t(1) << 24;  // 16 pictures of 1024 x 1024
+    static constexpr std::uint64_t kFloorPixels = std::uint64_t(1) << 24;    // 16 pictures of 1024 x 1024
+    static constexpr std::uint64_t kCeilingPixels = std::uint64_t(1) << 27;  // 128 of them
     static constexpr std::uint64_t kPixelsPerFileByte = 32;
 
-    explicit TListDecodeBudget(std::uint64_t fileSize);
+    explicit TListDecodeBudget(std::uint64_t fileBytes);
     // What making the icon's two list pictures decodes: for each size, the exact image of
     // that size when there is one, else its largest image (what the choice falls back to
     // is never larger), by the size each image's own header declares.

@@ -4,7 +4,9 @@
 #include <stdexcept>
 
 #include "framework/core/SysUtils.h"
+#include "iconlib/IconBounds.h"
 #include "iconlib/IconLibrary.h"
+#include "iconlib/IconPicture.h"
 #include "platform/ByteReader.h"
 #include "platform/ByteSource.h"
 #include "platform/ByteWriter.h"
@@ -13,24 +15,23 @@ namespace gs {
 
 namespace {
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint64_t kPngHeaderEnd = 24;  // signature, IHDR length and tag, width, height
-constexpr std::uint32_t kMaxIconSide = 256;
+// File Properties shows icons of at most this side.
+constexpr int kMaxIconSide = 256;
 constexpr std::uint32_t kIconDirSize = 6 + 16;
 
-std::uint32_t bigEndian32(const TBytes& b, std::size_t at) {
-    return std::uint32_t(b[at]) << 24 | std::uint32_t(b[at + 1]) << 16 | std::uint32_t(b[at + 2]) << 8 | b[at + 3];
-}
-
 // A PNG picture of at most 256 x 256 pixels as an icon file of one PNG image; none for
-// anything else.
+// anything else. Only the head is read until the signature and the size say the file is
+// such a picture, and none larger than an icon image's data is read at all: any file, of
+// any size, costs its first 24 bytes when it is no such picture.
 std::unique_ptr<TQBIcon> pngAsIcon(const IByteSource& src) {
-    TByteReader in(src);
-    if (in.Remaining() < kPngHeaderEnd || in.Remaining() > UINT32_MAX - kIconDirSize) return nullptr;
-    const TBytes png = in.Bytes(in.Remaining());
-    if (!std::equal(std::begin(kPngSignature), std::end(kPngSignature), png.begin())) return nullptr;
-    const std::uint32_t width = bigEndian32(png, 16), height = bigEndian32(png, 20);
-    if (width == 0 || height == 0 || width > kMaxIconSide || height > kMaxIconSide) return nullptr;
+    if (src.Size() < bounds::kPngIhdrEnd || src.Size() > bounds::kMaxIconImageBytes) return nullptr;
+    const TBytes head = src.Read(0, bounds::kPngIhdrEnd);
+    if (!isPngData(head)) return nullptr;
+    const auto side = bounds::declaredSide(head);
+    if (!side || side->width <= 0 || side->height <= 0 || side->width > kMaxIconSide || side->height > kMaxIconSide)
+        return nullptr;
+    const TBytes png = src.Read(0, src.Size());
+    const auto width = std::uint32_t(side->width), height = std::uint32_t(side->height);
     TByteWriter ico;
     ico.U16(0);
     ico.U16(1);  // an icon file

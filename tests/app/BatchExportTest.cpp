@@ -16,7 +16,9 @@
 #include "app/core/SaveIcons.h"
 #include "iconlib/IconLibrary.h"
 #include "platform/Bmp.h"
+#include "platform/ReadBudget.h"
 #include "support/IconMaker.h"
+#include "support/InflateCount.h"
 #include "support/TempDir.h"
 
 using namespace gs;
@@ -338,6 +340,59 @@ TEST_F(BatchExportTest, WhatOneFileWritesIsBoundedAndTheFilesWrittenStayWhole) {
     EXPECT_FALSE(bitmaps.End.Failed()) << bitmaps.End.Reason;
     EXPECT_EQ(bitmaps.FoundTotal, 81);
     EXPECT_EQ(bitmaps.SavedTotal, 81);
+}
+
+TEST_F(BatchExportTest, AHoleBuysNothingWritten) {
+    // Eighty groups naming one 1 MB image, then a hole of 2 GB: the file says 2 GB, holds
+    // its few megabytes, and is refused once it has written the floor, as without the hole.
+    const ImageSpec image = dibSpec(512, 32);
+    std::vector<PeResource> res{{RT_ICON, 1, "", 0x0409, image.data}};
+    for (int g = 0; g < 80; ++g) res.push_back({RT_GROUP_ICON, std::uint16_t(g + 1), "", 0x0409, makeGroup({image}, {1})});
+    put("big.dll", makePeModule(res));
+    fs::resize_file(src / "big.dll", fs::file_size(src / "big.dll") + (std::uint64_t(2) << 30));
+    const std::optional<std::uint64_t> holds = FileDataBytes(src / "big.dll");
+    ASSERT_TRUE(holds);
+    if (*holds > std::uint64_t(1) << 30) GTEST_SKIP() << "the test folder's file system tells no holes";
+    const std::uint64_t each = 6 + 16 + image.data.size();
+    const TBatchResult outcome = run(job("big.dll"));
+    ASSERT_TRUE(outcome.End.Failed());
+    EXPECT_EQ(outcome.SavedTotal, int(TOutputBudget::kFloor / each) + 1);
+    EXPECT_NE(outcome.End.Reason.find("for a file holding " + std::to_string(*holds) + " bytes besides its holes"),
+              std::string::npos)
+        << outcome.End.Reason;
+}
+
+TEST_F(BatchExportTest, PngImagesWhoseStreamsGoOnAreWrittenAtTheCostOfTheirPixels) {
+    // An icon file of four PNG images whose zlib streams each go on with a gigabyte of zeros
+    // past their last row, and a module of forty groups naming one such image: written in
+    // every format, inflating what the rows hold each time a picture is made, never the rest.
+    std::vector<ImageSpec> images;
+    for (int side : {16, 32, 48, 256})
+        images.push_back(ImageSpec{makeLongStreamPng(patternPicture(side, side, unsigned(side)), 1024), side & 0xFF,
+                                   side & 0xFF, 0, 32});
+    put("pngs.ico", makeIcoFile(images));
+    std::vector<PeResource> res{{RT_ICON, 1, "", 0x0409, images[1].data}};
+    for (int g = 0; g < 40; ++g) res.push_back({RT_GROUP_ICON, std::uint16_t(g + 1), "", 0x0409, makeGroup({images[1]}, {1})});
+    put("shared.dll", makePeModule(res));
+    const std::uint64_t rows = 256 * (1 + 4 * 256) + 48 * (1 + 4 * 48) + 32 * (1 + 4 * 32) + 16 * (1 + 4 * 16);
+    for (TBatchFormat format : {TBatchFormat::bfICO, TBatchFormat::bfBMP, TBatchFormat::bfGIF, TBatchFormat::bfJPG,
+                                TBatchFormat::bfWMF, TBatchFormat::bfTIF}) {
+        SCOPED_TRACE(BatchFormatExtension(format));
+        const std::uint64_t before = inflatedBytes();
+        const TBatchResult outcome = run(job("*.*", format));
+        EXPECT_FALSE(outcome.End.Failed()) << outcome.End.Reason;
+        EXPECT_EQ(outcome.FoundTotal, 41);
+        EXPECT_EQ(outcome.SavedTotal, 41);
+        EXPECT_LT(inflatedBytes() - before, 41 * 2 * rows);
+        EXPECT_EQ(outputs().size(), 41u);
+        for (const std::string& name : outputs()) fs::remove(out.path / name);
+    }
+    // The icon file is written whole, each image as it was.
+    run(job("pngs.ico"));
+    TQBIcon written;
+    ASSERT_TRUE(written.LoadFromFile(out.path / "pngs_1.ico"));
+    ASSERT_EQ(written.Images().Count(), 4);
+    for (std::uint16_t i = 0; i < 4; ++i) EXPECT_EQ(written.Images().GetImage(i)->Data(), images[i].data);
 }
 
 TEST_F(BatchExportTest, AWriterFailureCountsTheIconsVisitedAndTheFilesWritten) {

@@ -10,6 +10,7 @@
 #include "app/core/ListPicture.h"
 #include "iconlib/HiResIcon.h"
 #include "iconlib/IconPicture.h"
+#include "platform/ReadBudget.h"
 
 using namespace gs;
 using namespace gstest;
@@ -297,7 +298,7 @@ std::unique_ptr<TQBIcon> iconOf(const std::vector<std::pair<int, TBytes>>& image
 
 // What a list picture costs is the pixels it decodes: the exact image of each list size, or
 // the largest image the icon would be scaled from; images larger than any icon are never
-// decoded. A file's budget is its floor, or its rate per byte for larger files.
+// decoded. A file's budget is its floor, or its rate per byte for larger files, up to a ceiling.
 TEST(ListDecodeBudget, CountsThePixelsTheListPicturesDecodeAndStopsAtTheFilesShare) {
     const std::uint64_t large = 1024 * 1024;
     const struct {
@@ -315,9 +316,14 @@ TEST(ListDecodeBudget, CountsThePixelsTheListPicturesDecodeAndStopsAtTheFilesSha
 
     const auto one = iconOf({{1024, pngHeader(1024)}});
     const auto cheap = iconOf({{32, dibSpec(32, 8).data}, {16, dibSpec(16, 4).data}});
-    for (const std::uint64_t fileSize : {std::uint64_t(0), std::uint64_t(1) << 20, std::uint64_t(8) << 20}) {
+    // The ceiling holds for any size: no file lists in more than a few seconds of decoding.
+    for (const std::uint64_t fileSize : {std::uint64_t(0), std::uint64_t(1) << 20, std::uint64_t(8) << 20,
+                                         std::uint64_t(64) << 20, UINT64_MAX}) {
         TListDecodeBudget budget(fileSize);
-        const std::uint64_t limit = std::max(TListDecodeBudget::kFloorPixels, fileSize * TListDecodeBudget::kPixelsPerFileByte);
+        const std::uint64_t limit =
+            fileSize > (std::uint64_t(4) << 20)
+                ? TListDecodeBudget::kCeilingPixels
+                : std::max(TListDecodeBudget::kFloorPixels, fileSize * TListDecodeBudget::kPixelsPerFileByte);
         EXPECT_TRUE(budget.Take(*cheap));
         int made = 0;
         while (budget.Take(*one)) ++made;
@@ -346,17 +352,24 @@ TEST(ListDecodeBudget, IconsPastTheFilesShareAreListedWithoutPictures) {
     Tree t;
     const auto file = t.put("copies.dll", makePeModule(res));
     ASSERT_LT(std::filesystem::file_size(file) * TListDecodeBudget::kPixelsPerFileByte, TListDecodeBudget::kFloorPixels);
-
-    RecordingSink sink;
-    TExtractFromFileThread job(file, settings());
-    ASSERT_EQ(job.Execute(sink, {}).Kind, TJobEnd::TKind::Done);
-    ASSERT_EQ(sink.defs.size(), std::size_t(kGroups + 1));
-    const std::size_t pictured = TListDecodeBudget::kFloorPixels / (2 * 1024 * 1024);
-    for (std::size_t i = 0; i < sink.defs.size(); ++i) {
-        const bool expected = i < pictured || i == std::size_t(kGroups);
-        EXPECT_EQ(!sink.defs[i]->Icon32.Empty(), expected) << i;
-        EXPECT_EQ(!sink.defs[i]->Icon16.Empty(), expected) << i;
-        EXPECT_EQ(sink.defs[i]->IconIndex, int(i));
+    // Then the same module followed by a 2 GB hole, which costs no disk: the same pictures.
+    for (const bool hole : {false, true}) {
+        SCOPED_TRACE(hole ? "with a hole" : "as made");
+        if (hole) {
+            std::filesystem::resize_file(file, std::filesystem::file_size(file) + (std::uint64_t(2) << 30));
+            if (FileDataBytes(file) > std::uint64_t(1) << 30) GTEST_SKIP() << "the test folder's file system tells no holes";
+        }
+        RecordingSink sink;
+        TExtractFromFileThread job(file, settings());
+        ASSERT_EQ(job.Execute(sink, {}).Kind, TJobEnd::TKind::Done);
+        ASSERT_EQ(sink.defs.size(), std::size_t(kGroups + 1));
+        const std::size_t pictured = TListDecodeBudget::kFloorPixels / (2 * 1024 * 1024);
+        for (std::size_t i = 0; i < sink.defs.size(); ++i) {
+            const bool expected = i < pictured || i == std::size_t(kGroups);
+            EXPECT_EQ(!sink.defs[i]->Icon32.Empty(), expected) << i;
+            EXPECT_EQ(!sink.defs[i]->Icon16.Empty(), expected) << i;
+            EXPECT_EQ(sink.defs[i]->IconIndex, int(i));
+        }
+        EXPECT_EQ(sink.defs[kGroups]->Icon32.PixelAt(5, 5), makeArgb(10, 20, 30));
     }
-    EXPECT_EQ(sink.defs[kGroups]->Icon32.PixelAt(5, 5), makeArgb(10, 20, 30));
 }

@@ -23,8 +23,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <map>
+
 #include "app/MainWindowProbe.h"
 #include "app/ExtractMaterial.h"
+#include "support/InflateCount.h"
 #include "support/QtTestApp.h"
 #include "app/core/AppContext.h"
 #include "app/core/AppIdentity.h"
@@ -638,6 +641,42 @@ TEST(TKAVUMain, ThePreviewShowsEachImageOfOneSelectedIconSmallestFirst) {
     ASSERT_EQ(t.services.boxes.size(), 1u);
     EXPECT_EQ(t.services.boxes[0].msg, "Unable to preview selected icon.");
     EXPECT_EQ(t.services.boxes[0].type, int(TQBMessageType::mtWarning));
+}
+
+TEST(TKAVUMain, PngImagesWhoseStreamsGoOnListAndPreviewAtTheCostOfTheirPixels) {
+    // An icon file of four PNG images, 16 to 256 pixels, whose zlib streams each go on with a
+    // gigabyte of zeros past their last row (a 4 MB file holding 4 GB): listed, and previewed
+    // with one click, each inflating what its rows hold, and every line shows its picture.
+    Window t;
+    Tree dir;
+    std::vector<ImageSpec> images;
+    std::map<int, TRaster> pictures;
+    for (int side : {16, 32, 48, 256}) {
+        pictures.emplace(side, patternPicture(side, side, unsigned(side), false));
+        images.push_back(ImageSpec{makeLongStreamPng(pictures.at(side), 1024), side & 0xFF, side & 0xFF, 0, 32});
+    }
+    const std::string file = dir.put("long.ico", makeIcoFile(images)).string();
+    const std::uint64_t rows = 256 * (1 + 4 * 256) + 48 * (1 + 4 * 48) + 32 * (1 + 4 * 32) + 16 * (1 + 4 * 16);
+    const std::uint64_t beforeListing = inflatedBytes();
+    t.listWith([&] { t.w->SelectFile(file); });
+    ASSERT_EQ(t.names().size(), 1u);
+    EXPECT_LT(inflatedBytes() - beforeListing, 2 * rows);  // the list's 32 and 16 pictures
+    auto* preview = t.w->findChild<QListWidget*>("lbIconPreview");
+    TIconListView& list = t.w->ListView();
+    const std::uint64_t beforeClick = inflatedBytes();
+    list.Selection().select(list.IconView()->model()->index(0, 0), QItemSelectionModel::Select);
+    t.w->alMainUpdate();
+    EXPECT_LT(inflatedBytes() - beforeClick, 2 * rows);
+    ASSERT_EQ(preview->count(), 4);
+    for (int i = 0; i < preview->count(); ++i) {
+        const QPixmap shown = preview->item(i)->data(Qt::UserRole + 1).value<QPixmap>();  // the line's picture
+        ASSERT_FALSE(shown.isNull()) << preview->item(i)->text().toStdString();
+        ASSERT_TRUE(pictures.contains(shown.width()));
+        const TRaster& want = pictures.at(shown.width());
+        const QImage got = shown.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < want.Height(); y += 5)
+            for (int x = 0; x < want.Width(); x += 3) ASSERT_EQ(got.pixel(x, y), want.Pixel(x, y)) << x << "," << y;
+    }
 }
 
 TEST(TKAVUMain, TheOptionsGiveTheListItsColoursFontAndTheRecentListsTheirLimit) {

@@ -10,6 +10,7 @@
 #include "framework/core/FileIcons.h"
 #include "framework/core/SysUtils.h"
 #include "iconlib/ModuleFormat.h"
+#include "platform/ByteWriter.h"
 #include "support/IconMaker.h"
 #include "support/TempDir.h"
 
@@ -126,6 +127,54 @@ TEST_F(FileIcons, ExtractedFromModulesIconFilesAndPictures) {
             EXPECT_STREQ(e.what(), "File is not an executable.");
         }
     }
+}
+
+TEST_F(FileIcons, AnyFileAnswersFromItsHeadWhateverItsSize) {
+    // Gigabyte files (holes, on disk): one of zeros, one of text, one that starts as a small
+    // PNG picture, one that is an icon file's header and nothing else. Each is told to be no
+    // icon from its first bytes, never read whole (the bytes this process reads, counted).
+    const auto bytesRead = [] {
+        std::ifstream io("/proc/self/io");
+        std::string key;
+        std::uint64_t value = 0;
+        while (io >> key >> value)
+            if (key == "rchar:") return value;
+        throw std::runtime_error("no count of the bytes read in /proc/self/io");
+    };
+    const TBytes png = pngSpec(32, 32).data;
+    const std::pair<const char*, TBytes> heads[] = {
+        {"zeros.bin", {}}, {"text.txt", TBytes(100, 'x')}, {"picture.png", png}, {"icon.ico", {0, 0, 1, 0, 0, 0}}};
+    for (const auto& [name, head] : heads) {
+        SCOPED_TRACE(name);
+        const std::string path = file(name, head);
+        std::filesystem::resize_file(path, std::uint64_t(1) << 30);
+        const std::uint64_t before = bytesRead();
+        try {
+            ExtractIconFromFile(path, 0);
+            ADD_FAILURE() << "an icon";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "File is not an executable.");
+        }
+        EXPECT_LT(bytesRead() - before, std::uint64_t(1) << 20);
+    }
+    // An icon file's directory naming 65,535 overlapping images of 4 MB in the hole: read
+    // within the budget of what the file holds (its directory and one icon image), not the
+    // 256 MiB its size would allow.
+    TByteWriter ico;
+    for (int v : {0, 1, 65535}) ico.U16(std::uint16_t(v));
+    for (std::uint32_t i = 0; i < 65535; ++i) {
+        for (int b = 0; b < 4; ++b) ico.U8(0);
+        ico.U16(1), ico.U16(32), ico.U32(4000000), ico.U32(6 + 16 * 65535 + 16384 * i);
+    }
+    const std::string entries = file("entries.ico", ico.Take());
+    std::filesystem::resize_file(entries, std::uint64_t(1) << 30);
+    const std::uint64_t before = bytesRead();
+    EXPECT_THROW(ExtractIconFromFile(entries, 0), std::runtime_error);
+    EXPECT_LT(bytesRead() - before, std::uint64_t(32) << 20);
+    // The same picture as it was made is its own icon.
+    const std::unique_ptr<TQBIcon> icon = ExtractIconFromFile(file("small.png", png), 0);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(icon->Images().GetImage(0)->Width(), 32);
 }
 
 TEST_F(FileIcons, AFileShowsItsTypesRegisteredIconElseItsOwn) {

@@ -11,6 +11,7 @@
 #include "iconlib/IconLibrary.h"
 #include "iconlib/Resample.h"
 #include "platform/ByteWriter.h"
+#include "platform/ReadBudget.h"
 #include "support/HeldBytes.h"
 #include "support/IconMaker.h"
 #include "support/TempDir.h"
@@ -110,6 +111,28 @@ TEST(TReadBudget, FilesNamingMoreThanTheirBudgetAreRefusedSayingWhy) {
                                    std::to_string(TReadBudget::LimitFor(size)) + " bytes of memory for a file of " + std::to_string(size) +
                                    " bytes (at most 4 times its size, at least 1 MiB, never more than 256 MiB).");
     }
+}
+
+TEST(TReadBudget, AHoleBuysAtMostOneIconImageOfBudget) {
+    // Two thousand windows of 100,000 bytes a kilobyte apart: as made, the icon holds what its
+    // 2 MB file's size allows. Followed by a hole of 2 GB, its size would allow all of them
+    // (200 MB), but its budget follows the bytes it holds, with room for one largest icon
+    // image more: it is refused, having held no more than that budget.
+    TempDir dir;
+    const Hostile file = icoNaming(2000, 100000, 1000);
+    ASSERT_EQ(file.read(dir).Result, TLoadResult::Read);
+    EXPECT_EQ(file.lib->Icons.GetIcon(0)->Images().Count(), file.data.size() / 100000);
+    std::filesystem::resize_file(dir.path / file.name, file.data.size() + (std::uint64_t(2) << 30));
+    const std::optional<std::uint64_t> holds = FileDataBytes(dir.path / file.name);
+    ASSERT_TRUE(holds);
+    if (*holds > std::uint64_t(1) << 30) GTEST_SKIP() << "the test folder's file system tells no holes";
+    TQBIconLibrary lib;
+    const TIconsRead read = lib.Read(dir.path / file.name);
+    EXPECT_EQ(read.Result, TLoadResult::Failed);
+    const std::uint64_t basis = *holds + bounds::kMaxIconImageBytes;
+    EXPECT_EQ(read.Reason, "The file is refused: reading the images of the icon file would hold more than " +
+                               std::to_string(TReadBudget::LimitFor(basis)) + " bytes of memory for a file of " +
+                               std::to_string(basis) + " bytes (at most 4 times its size, at least 1 MiB, never more than 256 MiB).");
 }
 
 TEST(TReadBudget, AnIconNeverAddsUpToMoreThanItsFile) {

@@ -14,6 +14,7 @@
 #include "platform/Errors.h"
 #include "platform/FileKinds.h"
 #include "platform/Memory.h"
+#include "platform/ReadBudget.h"
 #include "support/TempDir.h"
 
 using namespace gs;
@@ -176,4 +177,38 @@ TEST(AllocateMemory, GivesZeroedBlocksAndSaysSoWhenNoneCanBeHad) {
     } catch (const EOutOfMemory& e) {
         EXPECT_NE(std::string(e.what()).find(std::to_string(UINT64_MAX) + " bytes"), std::string::npos) << e.what();
     }
+}
+
+// What a file really holds: its size less its holes, block by block as the file system keeps
+// them. A file system that cannot tell holes (or a test folder on one) says all is data.
+TEST(FileDataBytes, AFilesSizeLessItsHoles) {
+    TempDir dir;
+    const auto make = [&](const std::string& name, const std::vector<std::pair<off_t, std::string>>& writes, off_t size) {
+        const std::string path = dir / name;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        EXPECT_GE(fd, 0);
+        for (const auto& [at, text] : writes) EXPECT_EQ(::pwrite(fd, text.data(), text.size(), at), ssize_t(text.size()));
+        EXPECT_EQ(::ftruncate(fd, size), 0);
+        ::close(fd);
+        return path;
+    };
+    constexpr off_t kGiB = off_t(1) << 30, kMiB = off_t(1) << 20;
+    const std::string whole = make("whole", {{0, std::string(3 * kMiB, 'x')}}, 3 * kMiB);
+    const std::string sparse = make("sparse", {{0, "head"}}, kGiB);
+    if (FileDataBytes(sparse) == std::uint64_t(kGiB)) GTEST_SKIP() << "the temporary folder's file system tells no holes";
+    const std::string empty = make("empty", {}, 0);
+    const std::string allHole = make("hole", {}, kGiB);
+    const std::string middle = make("middle", {{0, "head"}, {kGiB / 2, "middle"}, {kGiB - 4, "tail"}}, kGiB);
+    EXPECT_EQ(FileDataBytes(whole), std::uint64_t(3 * kMiB));
+    EXPECT_EQ(FileDataBytes(empty), 0u);
+    EXPECT_EQ(FileDataBytes(allHole), 0u);
+    // Holes are whole blocks: what is written counts by the blocks that hold it.
+    for (const auto& [path, regions] : {std::pair{sparse, 1}, std::pair{middle, 3}}) {
+        const std::optional<std::uint64_t> data = FileDataBytes(path);
+        ASSERT_TRUE(data) << path;
+        EXPECT_GE(*data, std::uint64_t(regions) * 4) << path;
+        EXPECT_LE(*data, std::uint64_t(regions) * kMiB) << path;
+    }
+    EXPECT_FALSE(FileDataBytes(dir.path));
+    EXPECT_FALSE(FileDataBytes(dir / "missing"));
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <png.h>
+#include <zlib.h>
 #include <stdexcept>
 
 #include "platform/ByteWriter.h"
@@ -135,6 +136,100 @@ TBytes makePngImage(const TRaster& pic) {
         throw std::runtime_error("png write");
     out.resize(size);
     return out;
+}
+
+namespace {
+
+// Deflates `in` in a fresh stream (zlib-wrapped, or raw) up to a full flush: the output
+// ends on a byte boundary and nothing after it refers back into it.
+TBytes deflateFlushed(const TBytes& in, bool wrapped) {
+    z_stream z{};
+    if (deflateInit2(&z, 9, Z_DEFLATED, wrapped ? 15 : -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("deflateInit2");
+    TBytes out(deflateBound(&z, uLong(in.size())) + 64);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = uInt(in.size());
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    const int ret = deflate(&z, Z_FULL_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (ret != Z_OK || z.avail_in != 0) throw std::runtime_error("deflate");
+    return out;
+}
+
+TBytes bigEndian(std::initializer_list<std::uint32_t> values) {
+    TBytes out;
+    for (std::uint32_t v : values)
+        for (int i = 3; i >= 0; --i) out.push_back(std::uint8_t(v >> (8 * i)));
+    return out;
+}
+
+}  // namespace
+
+TBytes pngChunk(const char* tag, const TBytes& data) {
+    TBytes out;
+    out.reserve(data.size() + 12);
+    for (int i = 3; i >= 0; --i) out.push_back(std::uint8_t(data.size() >> (8 * i)));  // big-endian
+    for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(tag[i]));
+    for (std::uint8_t b : data) out.push_back(b);
+    const uLong crc = crc32(0, out.data() + 4, uInt(data.size() + 4));
+    for (int i = 3; i >= 0; --i) out.push_back(std::uint8_t(crc >> (8 * i)));
+    return out;
+}
+
+TBytes withPngChunks(const TBytes& png, const char* tag, const TBytes& data, int copies) {
+    constexpr std::size_t kIend = 12;
+    if (png.size() < kIend) throw std::runtime_error("no PNG stream");
+    TBytes out(png.begin(), png.end() - std::ptrdiff_t(kIend));
+    const TBytes chunk = pngChunk(tag, data);
+    for (int i = 0; i < copies; ++i) out.insert(out.end(), chunk.begin(), chunk.end());
+    out.insert(out.end(), png.end() - std::ptrdiff_t(kIend), png.end());
+    return out;
+}
+
+TBytes zeroTextChunk(std::size_t zeroBytes) {
+    const TBytes zeros(zeroBytes, 0);
+    uLongf packedSize = compressBound(uLong(zeros.size()));
+    TBytes text{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 0}, packed(packedSize);
+    if (compress2(packed.data(), &packedSize, zeros.data(), uLong(zeros.size()), 9) != Z_OK)
+        throw std::runtime_error("compress2");
+    text.insert(text.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packedSize));
+    return text;
+}
+
+TBytes makeLongStreamPng(const TRaster& pic, std::uint32_t zeroMiB) {
+    TBytes rows;
+    for (int y = 0; y < pic.Height(); ++y) {
+        rows.push_back(0);  // no filter
+        for (int x = 0; x < pic.Width(); ++x) {
+            const Argb c = pic.Pixel(x, y);
+            rows.insert(rows.end(), {redOf(c), greenOf(c), blueOf(c), alphaOf(c)});
+        }
+    }
+    constexpr std::size_t kMiB = std::size_t(1) << 20;
+    const TBytes zeros(kMiB, 0);
+    TBytes stream = deflateFlushed(rows, true);
+    const TBytes segment = deflateFlushed(zeros, false);  // the same MiB of zeros, again and again
+    uLong sum = adler32(1, rows.data(), uInt(rows.size()));
+    const uLong zerosSum = adler32(1, zeros.data(), uInt(zeros.size()));
+    for (std::uint32_t i = 0; i < zeroMiB; ++i) {
+        stream.insert(stream.end(), segment.begin(), segment.end());
+        sum = adler32_combine(sum, zerosSum, z_off_t(kMiB));
+    }
+    stream.insert(stream.end(), {0x03, 0x00});  // a last, empty, fixed-code block
+    const TBytes tail = bigEndian({std::uint32_t(sum)});
+    stream.insert(stream.end(), tail.begin(), tail.end());
+    TByteWriter w;
+    w.Bytes(TBytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    TBytes header = bigEndian({std::uint32_t(pic.Width()), std::uint32_t(pic.Height())});
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, not interlaced
+    w.Bytes(pngChunk("IHDR", header));
+    for (std::size_t at = 0; at < stream.size(); at += kMiB)
+        w.Bytes(pngChunk("IDAT", TBytes(stream.begin() + std::ptrdiff_t(at),
+                                        stream.begin() + std::ptrdiff_t(std::min(stream.size(), at + kMiB)))));
+    w.Bytes(pngChunk("IEND", {}));
+    return w.Take();
 }
 
 ImageSpec dibSpec(int size, int bitCount, unsigned seed) {

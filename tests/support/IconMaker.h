@@ -20,6 +20,16 @@ TBytes makeDibImage(const gs::TRaster& picture, int bitCount);
 gs::TRaster patternPicture(int width, int height, unsigned seed, bool withTransparency = true);
 // PNG stream of an RGBA picture.
 TBytes makePngImage(const gs::TRaster& picture);
+// The same picture as an 8-bit RGBA PNG whose zlib stream goes on past the rows with
+// `zeroMiB` MiB of zeros before it ends (a well-formed stream: a reader that inflates it
+// to its end checks its sum and finds it right). Some 1 KB a MiB: a gigabyte takes 1 MB.
+TBytes makeLongStreamPng(const gs::TRaster& picture, std::uint32_t zeroMiB);
+// One PNG chunk: length, tag, data and CRC.
+TBytes pngChunk(const char* tag, const TBytes& data);
+// The PNG stream with `copies` chunks of `tag` and `data` before its IEND.
+TBytes withPngChunks(const TBytes& png, const char* tag, const TBytes& data, int copies);
+// A zTXt chunk's data: the keyword "Comment" and `zeroBytes` zeros, compressed.
+TBytes zeroTextChunk(std::size_t zeroBytes);
 
 struct ImageSpec {
     TBytes data;
