@@ -74,7 +74,7 @@ TEST(IconImageKinds, AResourceImageIsTheWholeIconResourceItsGroupEntryNames) {
     std::optional<TByteReader> r = module->locate(RT_GROUP_ICON, TResourceName::fromId(1));
     ASSERT_TRUE(r);
     r->Seek(kIconHeader);
-    TImageDataPool pool(module->sourceSize());
+    TImageDataPool pool(module->source());
     std::uint64_t iconBytes = 0;
 
     auto image = TQBIconImage::TQBResourceIconImage(*r, *module, pool, iconBytes, "group 1");
