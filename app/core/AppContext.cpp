@@ -1,9 +1,11 @@
 #include "app/core/AppContext.h"
 
+#include <iostream>
 #include <utility>
 
 #include "app/core/AppIdentity.h"
 #include "framework/core/RegUtils.h"
+#include "platform/Errors.h"
 
 namespace gs {
 
@@ -44,16 +46,52 @@ std::vector<std::string> TakeStoreNotices(TAppContext& context) {
     return notices;
 }
 
-void FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode) {
+namespace {
+
+std::string joinedWhat(const std::vector<std::string>& what) {
+    std::string text;
+    for (std::size_t i = 0; i < what.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
+    return text;
+}
+
+// Waits once more for every change the store kept back; asks while some remain.
+TSettingsEnd keepSettings(TRegistryStore& store, std::chrono::milliseconds wait, const TStoreBusyQuestion& askRetry,
+                          std::ostream& err) {
+    while (!store.FlushDeferred(wait)) {
+        const std::string what = joinedWhat(store.DeferredWhat());
+        const std::string busy = "The settings store " + store.Location() + " is busy: another program is using it.";
+        if (askRetry && askRetry(busy + "\n\nNot saved yet: " + what +
+                                 ".\n\nRetry saves them once the other program lets go of the store; Cancel ends "
+                                 "without saving them.")) {
+            continue;
+        }
+        err << kMessagePrefix << "the settings store " << store.Location()
+            << " is busy (another program is using it); not saved: " << what << std::endl;
+        store.DropDeferred();  // what they would write goes with this run
+        return askRetry ? TSettingsEnd::LeftByUser : TSettingsEnd::NotKept;
+    }
+    return TSettingsEnd::Kept;
+}
+
+}  // namespace
+
+TSettingsEnd FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode,
+                                 const TStoreBusyQuestion& askRetry, std::ostream* err) {
+    TSettingsEnd end = TSettingsEnd::Kept;
     if (context && mode == TFinalizeMode::SaveState && hasApplication()) {
         const TQBApplication& app = application();
+        context->Store.EndRun();
         context->Options.Save(context->Store, app.RegRoot, app.RegAppKey);
         context->Favorites.Save(context->Store, app.RegRoot, FavoritesKey(app.RegAppKey));
+        end = keepSettings(context->Store, context->StoreWaitAtEnd, askRetry, err ? *err : std::cerr);
+    } else if (context) {
+        // Writes kept back while another process held the store get their last chance.
+        context->Store.FlushDeferred();
     }
-    // Writes kept back while another process held the store get their last chance.
-    if (context) context->Store.FlushDeferred();
     context.reset();
     if (hasApplication()) uninstallApplication();
+    return end;
 }
 
 }  // namespace gs
