@@ -33,11 +33,15 @@ TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& comman
 }
 
 bool AskToRetryStoreSave(const std::string& message) {
+    // The window's loop has ended: a quit its last windows still left queued would end this
+    // box's loop at once, as if it had been cancelled.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     QMessageBox box(QMessageBox::Warning, kAppTitle, QString::fromStdString(message),
                     QMessageBox::Retry | QMessageBox::Cancel);
     box.setObjectName("StoreBusyBox");
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(QMessageBox::Cancel);
+    box.adjustSize();
     CenterOnScreen(&box);
     return box.exec() == QMessageBox::Retry;
 }
