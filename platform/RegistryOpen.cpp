@@ -130,6 +130,7 @@ const TLayout& ownLayout() {
 
 // The first way a store's layout differs from ours, in words; nothing when it does not.
 std::optional<std::string> layoutDifference(const TLayout& found, const TLayout& own) {
+    if (own.empty()) return std::nullopt;  // no new store to hold it against: nothing is judged
     // Tables first: a missing column says more than the index that went with it.
     std::vector<TLayout::const_iterator> order;
     for (auto it = own.begin(); it != own.end(); ++it) order.push_back(it);

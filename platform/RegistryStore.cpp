@@ -77,10 +77,9 @@ void TRegistryStore::DeferWrite(DeferredWrite write, std::string what) {
 std::vector<std::string> TRegistryStore::DeferredWhat() const {
     std::lock_guard lock(mutex_);
     std::vector<std::string> names;
-    for (const TDeferred& kept : deferred_) {
-        const std::string name = kept.what.empty() ? "other settings" : kept.what;
-        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-    }
+    for (const TDeferred& kept : deferred_)
+        if (!kept.what.empty() && std::find(names.begin(), names.end(), kept.what) == names.end())
+            names.push_back(kept.what);
     return names;
 }
 

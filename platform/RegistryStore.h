@@ -124,8 +124,8 @@ public:
     using DeferredWrite = std::function<void(TRegTransaction&)>;
     void DeferWrite(DeferredWrite write, std::string what = {});
     std::size_t DeferredCount() const;
-    // What the kept-back changes keep, each name once, in the order first kept; changes
-    // kept without a name are "other settings".
+    // What the kept-back changes that were given a name keep, each name once, in the order
+    // first kept.
     std::vector<std::string> DeferredWhat() const;
     // Makes the kept-back changes now if the store is free; false when some remain.
     bool FlushDeferred();

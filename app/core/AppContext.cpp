@@ -21,6 +21,40 @@ constexpr const char* kFavoritesTooDeep =
     "the favourites in the settings store are nested more than 64 folders deep; this run shows the first 64 levels "
     "and keeps no change to them";
 
+std::string joinedWhat(const std::vector<std::string>& what) {
+    std::string text;
+    for (std::size_t i = 0; i < what.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
+    return text;
+}
+
+// Waits once more for every change the store kept back; asks while some of the run's
+// settings remain. Changes kept without a name (where the program lives, say) are worth no
+// wait of their own: they get their last chance and go with the run.
+TSettingsEnd keepSettings(TRegistryStore& store, std::chrono::milliseconds wait, const TStoreBusyQuestion& askRetry,
+                          std::ostream& err) {
+    if (store.DeferredWhat().empty()) {
+        store.FlushDeferred();
+        return TSettingsEnd::Kept;
+    }
+    while (!store.FlushDeferred(wait)) {
+        const std::vector<std::string> named = store.DeferredWhat();
+        if (named.empty()) break;
+        const std::string what = joinedWhat(named);
+        const std::string busy = "The settings store " + store.Location() + " is busy: another program is using it.";
+        if (askRetry && askRetry(busy + "\n\nNot saved yet: " + what +
+                                 ".\n\nRetry saves them once the other program lets go of the store; Cancel ends "
+                                 "without saving them.")) {
+            continue;
+        }
+        err << kMessagePrefix << "the settings store " << store.Location()
+            << " is busy (another program is using it); not saved: " << what << std::endl;
+        store.DropDeferred();  // what they would write goes with this run
+        return askRetry ? TSettingsEnd::LeftByUser : TSettingsEnd::NotKept;
+    }
+    return TSettingsEnd::Kept;
+}
+
 }  // namespace
 
 std::unique_ptr<TAppContext> InitializeApplication(const std::string& exeName, TRegistryStore& store) {
@@ -45,36 +79,6 @@ std::vector<std::string> TakeStoreNotices(TAppContext& context) {
     for (std::string& said : context.Store.TakeNotices()) notices.push_back(std::move(said));
     return notices;
 }
-
-namespace {
-
-std::string joinedWhat(const std::vector<std::string>& what) {
-    std::string text;
-    for (std::size_t i = 0; i < what.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
-    return text;
-}
-
-// Waits once more for every change the store kept back; asks while some remain.
-TSettingsEnd keepSettings(TRegistryStore& store, std::chrono::milliseconds wait, const TStoreBusyQuestion& askRetry,
-                          std::ostream& err) {
-    while (!store.FlushDeferred(wait)) {
-        const std::string what = joinedWhat(store.DeferredWhat());
-        const std::string busy = "The settings store " + store.Location() + " is busy: another program is using it.";
-        if (askRetry && askRetry(busy + "\n\nNot saved yet: " + what +
-                                 ".\n\nRetry saves them once the other program lets go of the store; Cancel ends "
-                                 "without saving them.")) {
-            continue;
-        }
-        err << kMessagePrefix << "the settings store " << store.Location()
-            << " is busy (another program is using it); not saved: " << what << std::endl;
-        store.DropDeferred();  // what they would write goes with this run
-        return askRetry ? TSettingsEnd::LeftByUser : TSettingsEnd::NotKept;
-    }
-    return TSettingsEnd::Kept;
-}
-
-}  // namespace
 
 TSettingsEnd FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode,
                                  const TStoreBusyQuestion& askRetry, std::ostream* err) {

@@ -207,3 +207,25 @@ TEST(Startup, AStoreHeldAtAWindowsEndIsWaitedForThenAskedAbout) {
         }
     }
 }
+
+// A store held from before the start to the end: nothing of the run's settings was read, so
+// nothing of them is saved, and the end asks nothing; the program's own notes (where it
+// lives) go with the run.
+TEST(Startup, AStoreHeldForTheWholeRunIsNotAskedAboutAtTheEnd) {
+    gstest::TempDir dir;
+    const std::string file = dir / "registry.sqlite3";
+    TRegistryStore(file).begin(TRegistryStore::Mode::Read).Commit();
+    THeldStore held(file);
+    TRegistryStore store(file);
+    testing::internal::CaptureStderr();
+    auto context = InitializeApplication("/usr/bin/glyphscope", store);
+    store.EndRun();
+    int asked = 0;
+    std::ostringstream err;
+    const TSettingsEnd end = FinalizeApplication(
+        std::move(context), TFinalizeMode::SaveState, [&](const std::string&) { return ++asked < 3; }, &err);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(end, TSettingsEnd::Kept);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(err.str(), "");
+}

@@ -1,4 +1,4 @@
-// The main window's end with the settings store held by another program, offscreen, where
+// The main window's end with the settings store held by another program. Offscreen, where
 // no one would see a box: the window goes at once (no save waits on its own, nothing says
 // the run is "going on"), and the teardown, the store still held after its wait, names on
 // stderr all that the run could not save and reports the settings not kept. The store is
@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
 #include <chrono>
 #include <sstream>
 
 #include "app/FakeMainServices.h"
+#include "app/ui/WindowRoad.h"
 #include "framework/core/RegUtils.h"
 #include "support/TempDir.h"
 
@@ -50,4 +55,23 @@ TEST(TKAVUMainEnd, AStoreHeldAsTheWindowClosesIsNamedWithAllTheRunCouldNotSave) 
     TRegistryStore after(file);
     EXPECT_TRUE(RegGetValueNames(after, kAppRegRoot, storage).empty());
     EXPECT_FALSE(RegValueExists(after, kAppRegRoot, std::string(kRegAppKey) + "\\Options", "ShowTips"));
+}
+
+// The question a seen display gets instead: the box names what it was given, Retry is its
+// default (Enter answers it) and Cancel its answer to Esc.
+TEST(TKAVUMainEnd, TheStoreBoxOffersRetryFirstAndCancelOnEscape) {
+    gstest::qtTestApp();
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->text();
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Retry));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        EXPECT_EQ(AskToRetryStoreSave("The settings store /s is busy."), key == Qt::Key_Return);
+        EXPECT_EQ(shown, "The settings store /s is busy.");
+    }
 }

@@ -157,16 +157,14 @@ XS_SEEN="cat $ROAD.out; xs_names" xs_wait "the store's box" store_box || fail "n
 box=$(store_box)
 xs_shot "$ROAD.png"
 [ "$ROAD" = retry ] && let_go
-# Answered once the X server gives it the keys (the window manager may call it active first).
-_focused() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
-xdotool windowactivate "$box" 2>/dev/null
-XS_SEEN="xdotool getwindowfocus" xs_wait "the box to have the keyboard" _focused "$box" || fail "the box has no keyboard"
-# Retry, the default, by its key; Cancel by a click on it (the rightmost button). A key the
-# toolkit takes before its window has the focus in is lost: answered again until the box goes.
+# Answered by a click on its button (Cancel the rightmost, Retry left of it): the keys of a
+# box shown after the window has gone may find the toolkit without a focus window. A click
+# that comes before the box takes input is lost: clicked again until the box goes.
 _answered() { ! store_box >/dev/null; }
 read -r bx by bw bh < <(xp_box "$box")
+button=51; [ "$ROAD" = retry ] && button=137
 for try in 1 2 3 4 5 6 7 8 9 10; do
-  if [ "$ROAD" = retry ]; then xdotool key Return; else xdotool mousemove $((bx + bw - 51)) $((by + bh - 24)) click 1; fi
+  xdotool mousemove $((bx + bw - button)) $((by + bh - 24)) click 1
   XS_BOUND=3 xs_wait "the box to go" _answered 2>/dev/null && break
 done
 _answered || fail "$ROAD: the box was not answered"

@@ -526,7 +526,7 @@ TEST(TRegistryStore, AtTheEndOfARunOneFlushWaitsAfreshForEveryKeptChange) {
             },
             what);
     }
-    EXPECT_EQ(store.DeferredWhat(), (std::vector<std::string>{"the options", "other settings", "the favourites"}));
+    EXPECT_EQ(store.DeferredWhat(), (std::vector<std::string>{"the options", "the favourites"}));
     EXPECT_FALSE(store.FlushDeferred(std::chrono::milliseconds(50)));  // still held
     EXPECT_EQ(store.DeferredCount(), 4u);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
