@@ -151,11 +151,14 @@ std::optional<std::string> layoutDifference(const TLayout& found, const TLayout&
             const std::string name = column.substr(0, column.find(' '));
             const auto there = named(it->second, name);
             if (there == it->second.end()) return "its table " + table + " has no column " + name;
-            if (*there != column) return "the column " + name + " of its table " + table + " is \"" + *there + "\", not \"" + column + "\"";
+            if (*there != column)
+                return "the column " + name + " of its table " + table + " is \"" + *there + "\", not \"" + column +
+                       "\"";
         }
         for (const std::string& column : it->second)
             if (named(parts, column.substr(0, column.find(' '))) == parts.end())
-                return "its table " + table + " has a column " + column.substr(0, column.find(' ')) + " this program does not make";
+                return "its table " + table + " has a column " + column.substr(0, column.find(' ')) +
+                       " this program does not make";
         return "the columns of its table " + table + " are in another order";
     }
     for (const auto& entry : found)
