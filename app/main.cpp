@@ -43,6 +43,9 @@ constexpr int kExitFailure = 1;
 constexpr int kExitBatchRefused = 1;
 // A start that would open the main window, where no display shows it.
 constexpr int kExitNoDisplay = 2;
+// A window run whose settings the store never took (another program held it), where no box
+// could ask what to do: said on stderr.
+constexpr int kExitSettingsNotKept = 3;
 constexpr const char* kMsgNoDisplay = "no display to show the main window on; run a batch export with /XB: or /XBS:";
 constexpr const char* kMsgBatchRefused =
     "the batch export was refused, so nothing was exported; no display shows the main window instead";
@@ -217,7 +220,13 @@ int run(int& argc, char** argv) {
     }
     // A script that asked for a batch can tell that it never ran.
     if (refused) status = kExitBatchRefused;
-    gs::FinalizeApplication(std::move(context), finalize);
+    // A store still held at the window's end is asked about in a box someone sees.
+    gs::TStoreBusyQuestion askRetry;
+#ifdef GS_WITH_QT
+    if (finalize == gs::TFinalizeMode::SaveState && windows.WindowsAreSeen()) askRetry = gs::AskToRetryStoreSave;
+#endif
+    if (gs::FinalizeApplication(std::move(context), finalize, askRetry) == gs::TSettingsEnd::NotKept && status == 0)
+        status = kExitSettingsNotKept;
     if (const int signal = gs::StopSignalReceived()) gs::EndByStopSignal(signal);
     return status;
 }

@@ -2,6 +2,7 @@
 // the file is a store of ours, moving a damaged one aside, and waiting for other processes.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,8 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
+#include <optional>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
@@ -75,6 +78,94 @@ bool isKnownSchemaObject(std::string_view name) {
     return name.starts_with("sqlite_autoindex_");
 }
 
+// The layout the store's statements rely on, as SQLite itself describes it: for each table
+// its columns (name, declared type, NOT NULL, place in the primary key), for each index its
+// table, uniqueness, whether it is partial and its columns. Views are left out: the program
+// never reads them.
+using TLayout = std::map<std::string, std::vector<std::string>>;  // "table reg_keys" -> parts
+
+TLayout layoutOf(sqlite3* db) {
+    TLayout layout;
+    sqlite::TStatement objects(db,
+                               "SELECT type, name, tbl_name FROM sqlite_schema "
+                               "WHERE type IN ('table', 'index') AND name NOT LIKE 'sqlite%'");
+    while (objects.Step()) {
+        const std::string type = objects.Text(0), name = objects.Text(1);
+        std::vector<std::string>& parts = layout[type + " " + name];
+        if (type == "table") {
+            sqlite::TStatement columns(db, "SELECT name, upper(type), \"notnull\", pk FROM pragma_table_xinfo(?1) ORDER BY cid");
+            columns.Bind(1, name);
+            while (columns.Step())
+                parts.push_back(columns.Text(0) + " " + columns.Text(1) + (columns.Integer(2) ? " NOT NULL" : "") +
+                                (columns.Integer(3) ? " KEY" + std::to_string(columns.Integer(3)) : ""));
+            continue;
+        }
+        sqlite::TStatement flags(db, "SELECT \"unique\", partial FROM pragma_index_list(?1) WHERE name = ?2");
+        flags.Bind(1, objects.Text(2)).Bind(2, name);
+        parts.push_back("on " + objects.Text(2));
+        if (flags.Step()) parts.push_back(std::string(flags.Integer(0) ? "unique" : "") + (flags.Integer(1) ? " partial" : ""));
+        sqlite::TStatement columns(db, "SELECT coalesce(name, '(expression)') FROM pragma_index_info(?1) ORDER BY seqno");
+        columns.Bind(1, name);
+        while (columns.Step()) parts.push_back(columns.Text(0));
+    }
+    return layout;
+}
+
+// The layout of a store this program makes, read once from a new one in memory.
+const TLayout& ownLayout() {
+    static const TLayout layout = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+        TLayout made;
+        try {
+            sqlite::exec(db, kSchema);
+            made = layoutOf(db);
+        } catch (const ERegistryError&) {
+        }
+        sqlite3_close_v2(db);
+        return made;
+    }();
+    return layout;
+}
+
+// The first way a store's layout differs from ours, in words; nothing when it does not.
+std::optional<std::string> layoutDifference(const TLayout& found, const TLayout& own) {
+    if (own.empty()) return std::nullopt;  // no new store to hold it against: nothing is judged
+    // Tables first: a missing column says more than the index that went with it.
+    std::vector<TLayout::const_iterator> order;
+    for (auto it = own.begin(); it != own.end(); ++it) order.push_back(it);
+    std::stable_partition(order.begin(), order.end(), [](auto it) { return it->first.starts_with("table "); });
+    for (const auto& entry : order) {
+        const auto& [object, parts] = *entry;
+        const auto it = found.find(object);
+        if (it == found.end()) return "it has no " + object;
+        if (it->second == parts) continue;
+        if (!object.starts_with("table ")) return "its " + object + " is not the one this program makes";
+        const std::string table = object.substr(6);
+        auto named = [](const std::vector<std::string>& columns, const std::string& column) {
+            return std::find_if(columns.begin(), columns.end(), [&](const std::string& c) {
+                return c.substr(0, c.find(' ')) == column;
+            });
+        };
+        for (const std::string& column : parts) {
+            const std::string name = column.substr(0, column.find(' '));
+            const auto there = named(it->second, name);
+            if (there == it->second.end()) return "its table " + table + " has no column " + name;
+            if (*there != column)
+                return "the column " + name + " of its table " + table + " is \"" + *there + "\", not \"" + column +
+                       "\"";
+        }
+        for (const std::string& column : it->second)
+            if (named(parts, column.substr(0, column.find(' '))) == parts.end())
+                return "its table " + table + " has a column " + column.substr(0, column.find(' ')) +
+                       " this program does not make";
+        return "the columns of its table " + table + " are in another order";
+    }
+    for (const auto& entry : found)
+        if (!own.contains(entry.first)) return "it has a " + entry.first + " this program does not make";
+    return std::nullopt;
+}
+
 std::string timestampForName() {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -137,9 +228,13 @@ TOpened lookAtTables(sqlite3* db, bool writing, bool& empty) {
         return {OpenResult::Refused, "a database of another program"};
     } else if (!empty && version.Integer(0) != kSchemaVersion) {
         return {OpenResult::Refused, "a store of another version of this program"};
-    } else {
+    } else if (!empty) {
         for (const auto& n : names)
             if (!isKnownSchemaObject(n)) return {OpenResult::Refused, "a database with a table \"" + n + "\" of another program"};
+        // Ours by its marks and names, but laid out otherwise: every read would fail and
+        // turn into a default, so it is treated as the damaged store it is.
+        if (std::optional<std::string> why = layoutDifference(layoutOf(db), ownLayout()))
+            return {OpenResult::Damaged, *why};
     }
     return {OpenResult::Ok, {}};
 }
@@ -239,11 +334,11 @@ void TRegistryStore::Close() {
 
 int TRegistryStore::OnBusy(void* self, int /*count*/) {
     auto* store = static_cast<TRegistryStore*>(self);
-    if (store->busyWaited_ >= kBusyBudget) {
-        store->SayBusy();
+    if (store->busyWaited_ >= store->busyBudget_) {
+        if (!store->ending_) store->SayBusy();
         return 0;
     }
-    const std::chrono::milliseconds step = std::min(kBusyStep, kBusyBudget - store->busyWaited_);
+    const std::chrono::milliseconds step = std::min(kBusyStep, store->busyBudget_ - store->busyWaited_);
     std::this_thread::sleep_for(step);
     store->busyWaited_ += step;
     return 1;

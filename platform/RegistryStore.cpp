@@ -1,6 +1,8 @@
 // The store's transactions and the operations on keys and values inside them.
 #include "platform/RegistryStore.h"
 
+#include <algorithm>
+
 #include "platform/SqliteStatement.h"
 #include "platform/Text.h"
 
@@ -67,9 +69,38 @@ TRegTransaction TRegistryStore::begin(Mode mode) {
     return TRegTransaction(*this, std::move(lock), outer);
 }
 
-void TRegistryStore::DeferWrite(DeferredWrite write) {
+void TRegistryStore::DeferWrite(DeferredWrite write, std::string what) {
     std::lock_guard lock(mutex_);
-    deferred_.push_back(std::move(write));
+    deferred_.push_back({std::move(write), std::move(what)});
+}
+
+std::vector<std::string> TRegistryStore::DeferredWhat() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> names;
+    for (const TDeferred& kept : deferred_)
+        if (!kept.what.empty() && std::find(names.begin(), names.end(), kept.what) == names.end())
+            names.push_back(kept.what);
+    return names;
+}
+
+void TRegistryStore::DropDeferred() {
+    std::lock_guard lock(mutex_);
+    deferred_.clear();
+}
+
+void TRegistryStore::EndRun() {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    busyWaited_ = busyBudget_;
+}
+
+bool TRegistryStore::FlushDeferred(std::chrono::milliseconds wait) {
+    std::lock_guard lock(mutex_);
+    busyBudget_ = wait;
+    busyWaited_ = std::chrono::milliseconds{0};
+    const bool flushed = FlushDeferred();
+    busyWaited_ = busyBudget_;  // spent: what follows is tried without waiting
+    return flushed;
 }
 
 std::size_t TRegistryStore::DeferredCount() const {
@@ -83,12 +114,12 @@ bool TRegistryStore::FlushDeferred() {
     flushing_ = true;
     try {
         TRegTransaction t = begin(Mode::Write);
-        for (const DeferredWrite& write : deferred_) {
+        for (const TDeferred& kept : deferred_) {
             // A write that fails for a reason of its own is dropped, as it would have been
             // when it was asked for; only the store being busy keeps the rest waiting.
             try {
                 TRegTransaction step = begin(Mode::Write);
-                write(step);
+                kept.write(step);
                 step.Commit();
             } catch (const ERegistryBusy&) {
                 throw;

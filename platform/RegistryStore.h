@@ -21,6 +21,10 @@
 //   to it have no effect; a write the file system refuses later makes it read-only then;
 // - another process holding the file is waited for a few seconds in all over the life of
 //   the store, then said once on stderr; from then on the store is tried without waiting.
+//   The end of a run waits afresh, once for all the changes the store refused, and its
+//   caller tells what could not be kept;
+// - a database marked as ours whose tables are laid out otherwise (a column missing, say)
+//   is damaged: moved aside as above, never read as if its values were all missing.
 // Everything said on stderr is also kept as a notice, for a window to show the user.
 #include <chrono>
 #include <cstdint>
@@ -115,11 +119,23 @@ public:
 
     // A change refused only because another process held the store: it is made, in the
     // order given, before the next transaction that finds the store free, or by flush.
+    // `what` names what it keeps ("the options"), for telling the user should it never be
+    // made; it owns what it writes.
     using DeferredWrite = std::function<void(TRegTransaction&)>;
-    void DeferWrite(DeferredWrite write);
+    void DeferWrite(DeferredWrite write, std::string what = {});
     std::size_t DeferredCount() const;
+    // What the kept-back changes that were given a name keep, each name once, in the order
+    // first kept.
+    std::vector<std::string> DeferredWhat() const;
     // Makes the kept-back changes now if the store is free; false when some remain.
     bool FlushDeferred();
+    // The same, first waiting up to `wait` afresh for another process to let go of the store.
+    bool FlushDeferred(std::chrono::milliseconds wait);
+    // The kept-back changes are given up.
+    void DropDeferred();
+    // The run is ending: from now on a store found busy is neither waited for nor told; the
+    // changes it refuses are kept for FlushDeferred(wait), which waits once for them all.
+    void EndRun();
 
     // What was said about the store (damaged and moved aside, busy, unusable, read-only)
     // since the last call, each a sentence without the program's prefix.
@@ -144,9 +160,15 @@ private:
     int depth_ = 0;
     std::uint64_t commits_ = 0;
     std::chrono::milliseconds busyWaited_{0};
+    std::chrono::milliseconds busyBudget_ = kBusyBudget;
     bool busySaid_ = false;
+    bool ending_ = false;
     bool flushing_ = false;
-    std::vector<DeferredWrite> deferred_;
+    struct TDeferred {
+        DeferredWrite write;
+        std::string what;
+    };
+    std::vector<TDeferred> deferred_;
     std::vector<std::string> notices_;
     mutable std::recursive_mutex mutex_;
 };

@@ -1,9 +1,11 @@
 #include "app/core/AppContext.h"
 
+#include <iostream>
 #include <utility>
 
 #include "app/core/AppIdentity.h"
 #include "framework/core/RegUtils.h"
+#include "platform/Errors.h"
 
 namespace gs {
 
@@ -18,6 +20,40 @@ constexpr const char* kFavoritesUnread =
 constexpr const char* kFavoritesTooDeep =
     "the favourites in the settings store are nested more than 64 folders deep; this run shows the first 64 levels "
     "and keeps no change to them";
+
+std::string joinedWhat(const std::vector<std::string>& what) {
+    std::string text;
+    for (std::size_t i = 0; i < what.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == what.size() ? " and " : ", ") + what[i];
+    return text;
+}
+
+// Waits once more for every change the store kept back; asks while some of the run's
+// settings remain. Changes kept without a name (where the program lives, say) are worth no
+// wait of their own: they get their last chance and go with the run.
+TSettingsEnd keepSettings(TRegistryStore& store, std::chrono::milliseconds wait, const TStoreBusyQuestion& askRetry,
+                          std::ostream& err) {
+    if (store.DeferredWhat().empty()) {
+        store.FlushDeferred();
+        return TSettingsEnd::Kept;
+    }
+    while (!store.FlushDeferred(wait)) {
+        const std::vector<std::string> named = store.DeferredWhat();
+        if (named.empty()) break;
+        const std::string what = joinedWhat(named);
+        const std::string busy = "The settings store " + store.Location() + " is busy: another program is using it.";
+        if (askRetry && askRetry(busy + "\n\nNot saved yet: " + what +
+                                 ".\n\nRetry saves them once the other program lets go of the store; Cancel ends "
+                                 "without saving them.")) {
+            continue;
+        }
+        err << kMessagePrefix << "the settings store " << store.Location()
+            << " is busy (another program is using it); not saved: " << what << std::endl;
+        store.DropDeferred();  // what they would write goes with this run
+        return askRetry ? TSettingsEnd::LeftByUser : TSettingsEnd::NotKept;
+    }
+    return TSettingsEnd::Kept;
+}
 
 }  // namespace
 
@@ -44,16 +80,22 @@ std::vector<std::string> TakeStoreNotices(TAppContext& context) {
     return notices;
 }
 
-void FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode) {
+TSettingsEnd FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode,
+                                 const TStoreBusyQuestion& askRetry, std::ostream* err) {
+    TSettingsEnd end = TSettingsEnd::Kept;
     if (context && mode == TFinalizeMode::SaveState && hasApplication()) {
         const TQBApplication& app = application();
+        context->Store.EndRun();
         context->Options.Save(context->Store, app.RegRoot, app.RegAppKey);
         context->Favorites.Save(context->Store, app.RegRoot, FavoritesKey(app.RegAppKey));
+        end = keepSettings(context->Store, context->StoreWaitAtEnd, askRetry, err ? *err : std::cerr);
+    } else if (context) {
+        // Writes kept back while another process held the store get their last chance.
+        context->Store.FlushDeferred();
     }
-    // Writes kept back while another process held the store get their last chance.
-    if (context) context->Store.FlushDeferred();
     context.reset();
     if (hasApplication()) uninstallApplication();
+    return end;
 }
 
 }  // namespace gs

@@ -2,7 +2,10 @@
 // The program's process-wide state, made by start-up and released by teardown: the
 // descriptor (installed for application()), the options and the find record, next to the
 // settings store they come from.
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +24,10 @@ struct TFindInfo {
     int LastIndex = -1;
 };
 
+// How long the end of a window run waits for another process to let go of the store, once
+// for every change the store kept back, before it asks (or says) what is not saved.
+inline constexpr std::chrono::seconds kStoreWaitAtEnd{10};
+
 class TAppContext {
 public:
     explicit TAppContext(TRegistryStore& store) : Store(store) {}
@@ -35,6 +42,8 @@ public:
     // store said (damaged and moved aside, busy, unusable, read-only) and which of the
     // run's settings could not be read (and so are not saved over).
     std::vector<std::string> StoreNotices;
+    // How long a window's end waits for another program to let go of the store.
+    std::chrono::milliseconds StoreWaitAtEnd = kStoreWaitAtEnd;
 };
 
 // What teardown keeps of the run's state.
@@ -53,7 +62,23 @@ std::unique_ptr<TAppContext> InitializeApplication(const std::string& exeName, T
 // program's prefix; the context's list is emptied.
 std::vector<std::string> TakeStoreNotices(TAppContext& context);
 
-// Saves what the mode keeps (the options, then the favourites), then takes the descriptor back.
-void FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode);
+// Asked when the store is still held at the end of a window run, with what would be lost
+// (the store's path and the settings not saved): true to wait and try again, false to end
+// without them.
+using TStoreBusyQuestion = std::function<bool(const std::string& message)>;
+
+// What became of the run's settings at its end.
+enum class TSettingsEnd {
+    Kept,       // in the store (or nothing to keep)
+    LeftByUser, // the store stayed busy and the user chose to end without them
+    NotKept     // the store stayed busy and no one was there to ask: said on stderr
+};
+
+// Saves what the mode keeps (the options, then the favourites), then takes the descriptor
+// back. At a window's end (SaveState) every change a busy store kept back is waited for
+// once more (kStoreWaitAtEnd); while some remain, `askRetry` is asked (when given), and
+// what is finally not saved is said on `err`.
+TSettingsEnd FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode,
+                                 const TStoreBusyQuestion& askRetry = {}, std::ostream* err = nullptr);
 
 }  // namespace gs

@@ -135,14 +135,22 @@ TFavoritesLoad TFavoritesFolder::loadFrom(TRegTransaction& t, RegKeyId key, int 
 
 bool TFavoritesFolder::Save(TRegistryStore& store, RegRootId root, const std::string& key) const {
     if (loadState_ != TFavoritesLoad::Read) return false;
-    try {
-        TRegTransaction t = store.begin(TRegistryStore::Mode::Write);
-        saveTo(t, t.CreateKey(root, key));
-        t.Commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;  // undone: the stored tree stays whole
-    }
+    // The tree as it is now: a save the store keeps back for later writes this copy. Any
+    // failure undoes the save, so the stored tree stays whole.
+    return RegChange(
+        store,
+        [tree = std::shared_ptr<const TFavoritesFolder>(copyOf(*this)), root, key](TRegTransaction& t) {
+            tree->saveTo(t, t.CreateKey(root, key));
+        },
+        kFavoritesSavedWhat);
+}
+
+std::unique_ptr<TFavoritesFolder> TFavoritesFolder::copyOf(const TFavoritesFolder& folder) {
+    auto copy = std::make_unique<TFavoritesFolder>();
+    copy->Name = folder.Name;
+    for (const auto& sub : folder.Folders) copy->Folders.Add(copyOf(*sub));
+    for (const auto& favorite : folder.Favorites) copy->Favorites.Add(std::make_unique<TFavorite>(*favorite));
+    return copy;
 }
 
 void TFavoritesFolder::saveTo(TRegTransaction& t, RegKeyId key) const {

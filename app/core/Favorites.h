@@ -7,6 +7,7 @@
 // no two folders (or two favourites) of one folder share a name regardless of case, and a
 // folder name never holds "\" (it would make nested keys when stored).
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,8 @@ namespace gs {
 
 inline constexpr const char* kFavoritesSubkey = "Favorites";
 inline constexpr const char* kFavoritesRootName = "Favorites";
+// What a save keeps, as the user is told when the store never took it.
+inline constexpr const char* kFavoritesSavedWhat = "the favourites";
 inline constexpr const char* kMsgFolderExists = "A folder named '%s' already exists.";
 inline constexpr const char* kMsgRecordExists = "A record named '%s' already exists.";
 inline constexpr const char* kMsgPlainNameOnly = "The name can only contain letters, numbers and space";
@@ -48,7 +51,9 @@ public:
     TFavoritesLoad Load(TRegistryStore& store, RegRootId root, const std::string& key);
     // Replaces the tree stored at Key (created when missing) with this one, in list order,
     // as one transaction: on any failure the stored tree stays as it was. False then, and
-    // without touching the store after a load that did not read the tree whole.
+    // without touching the store after a load that did not read the tree whole. A save
+    // refused only because another process holds the store is kept by the store (with a
+    // copy of the tree) and made later.
     bool Save(TRegistryStore& store, RegRootId root, const std::string& key) const;
 
     // A direct sub-folder (favourite) of that name, ignoring the case of a to z.
@@ -65,6 +70,7 @@ private:
     TFavoritesLoad loadFrom(TRegTransaction& t, RegKeyId key, int level);
     TFavoritesLoad loadState_ = TFavoritesLoad::Read;
     void saveTo(TRegTransaction& t, RegKeyId key) const;
+    static std::unique_ptr<TFavoritesFolder> copyOf(const TFavoritesFolder& folder);
 };
 
 // The key of the tree below the application key.

@@ -44,28 +44,27 @@ bool TKAVUOptions::Load(TRegistryStore& store, RegRootId root, const std::string
 
 bool TKAVUOptions::Save(TRegistryStore& store, RegRootId root, const std::string& appKey) const {
     if (storeUnread_) return false;
-    const std::string key = optionsKey(appKey);
-    try {
-        TRegTransaction save = store.begin(TRegistryStore::Mode::Write);
-        bool all = true;
-        Visit([&](const char* name, const auto& field) {
-            using T = std::decay_t<decltype(field)>;
-            if constexpr (std::is_same_v<T, bool>) {
-                all &= RegWriteBool(store, root, key, name, field);
-            } else if constexpr (std::is_same_v<T, int>) {
-                all &= RegWriteInteger(store, root, key, name, field);
-            } else if constexpr (std::is_same_v<T, std::string>) {
-                all &= RegWriteString(store, root, key, name, field);
-            } else {
-                all &= RegWriteStringList(store, root, key, name, field);
-            }
-        });
-        if (!all) return false;  // the transaction is undone: the stored options stay whole
-        save.Commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    // The options as they are now: a save the store keeps back for later writes these.
+    return RegChange(
+        store,
+        [&store, options = *this, root, key = optionsKey(appKey)](TRegTransaction&) {
+            bool all = true;
+            options.Visit([&](const char* name, const auto& field) {
+                using T = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    all &= RegWriteBool(store, root, key, name, field);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    all &= RegWriteInteger(store, root, key, name, field);
+                } else if constexpr (std::is_same_v<T, std::string>) {
+                    all &= RegWriteString(store, root, key, name, field);
+                } else {
+                    all &= RegWriteStringList(store, root, key, name, field);
+                }
+            });
+            // Undone whole: the stored options stay as they were.
+            if (!all) throw ERegistryError("settings store: the options could not be written");
+        },
+        kSavedWhat);
 }
 
 int TKAVUOptions::EffectiveMRULimit() const { return std::clamp(MRULimit, kMRULimitMin, kMRULimitMax); }

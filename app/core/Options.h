@@ -18,6 +18,8 @@ public:
     static constexpr const char* kOptionsSubkey = "Options";
     // The registry name of the extension list; its value names are the extensions.
     static constexpr const char* kExtensionsSubkey = "Filters";
+    // What a save keeps, as the user is told when the store never took it.
+    static constexpr const char* kSavedWhat = "the options";
     static constexpr int kMRULimitMin = 1;
     static constexpr int kMRULimitMax = 20;
     static constexpr int kLimitNumberMin = 1;
@@ -32,7 +34,8 @@ public:
     bool Load(TRegistryStore& store, RegRootId root, const std::string& appKey);
     // Writes every value as one transaction: on a failure the stored options stay whole.
     // False when the save did not happen; it never happens after a Load that could not
-    // read the store, so values this run never saw are not lost.
+    // read the store, so values this run never saw are not lost. A save refused only
+    // because another process holds the store is kept by the store and made later.
     bool Save(TRegistryStore& store, RegRootId root, const std::string& appKey) const;
 
     // Calls v(name, field) for every option in the order they are read and written, with

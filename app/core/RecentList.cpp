@@ -118,20 +118,18 @@ void LoadRecentList(IRecentList& list, TRegistryStore& store, RegRootId root, co
 }
 
 bool SaveRecentList(const IRecentList& list, TRegistryStore& store, RegRootId root, const std::string& appKey,
-                    const char* subKey) {
-    const TStoredForm form = storedForm(list.Items());
-    if (form.spelled.empty()) return RegWriteStringList(store, root, storageKey(appKey), subKey, form.names);
-    try {  // names and spellings together, or neither
-        TRegTransaction t = store.begin(TRegistryStore::Mode::Write);
-        if (!RegWriteStringList(store, root, storageKey(appKey), subKey, form.names)) return false;
-        const std::string key = storageKey(appKey) + "\\" + subKey;
-        for (const auto& [name, path] : form.spelled)
-            if (!RegWriteString(store, root, key, name, path)) return false;
-        t.Commit();
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+                    const char* subKey, const char* what) {
+    // Names and spellings together, or neither; a save the store keeps back for later
+    // writes the list as it is now.
+    return RegChange(
+        store,
+        [&store, form = storedForm(list.Items()), root, appKey, subKey = std::string(subKey)](TRegTransaction&) {
+            bool all = RegWriteStringList(store, root, storageKey(appKey), subKey, form.names);
+            const std::string key = storageKey(appKey) + "\\" + subKey;
+            for (const auto& [name, path] : form.spelled) all = all && RegWriteString(store, root, key, name, path);
+            if (!all) throw ERegistryError("settings store: the recent list could not be written");
+        },
+        what ? what : "");
 }
 
 void TRecentLists::SetMaxItems(int limit) {
@@ -166,11 +164,11 @@ bool TRecentLists::LoadFiles(TRegistryStore& store, RegRootId root, const std::s
 }
 
 bool TRecentLists::SaveFolders(TRegistryStore& store, RegRootId root, const std::string& appKey) const {
-    return !foldersUnread_ && SaveRecentList(Folders, store, root, appKey, kMRUFoldersSubkey);
+    return !foldersUnread_ && SaveRecentList(Folders, store, root, appKey, kMRUFoldersSubkey, kMRUFoldersSavedWhat);
 }
 
 bool TRecentLists::SaveFiles(TRegistryStore& store, RegRootId root, const std::string& appKey) const {
-    return !filesUnread_ && SaveRecentList(Files, store, root, appKey, kMRUFilesSubkey);
+    return !filesUnread_ && SaveRecentList(Files, store, root, appKey, kMRUFilesSubkey, kMRUFilesSavedWhat);
 }
 
 }  // namespace gs

@@ -64,13 +64,18 @@ private:
 inline constexpr const char* kStorageSubkey = "Storage";
 inline constexpr const char* kMRUFoldersSubkey = "MRUFolders";
 inline constexpr const char* kMRUFilesSubkey = "MRUFiles";
+// What their saves keep, as the user is told when the store never took one.
+inline constexpr const char* kMRUFoldersSavedWhat = "the recent folders";
+inline constexpr const char* kMRUFilesSavedWhat = "the recent files";
 
 // Replaces the list's entries with the stored ones; a missing key keeps the entries.
 void LoadRecentList(IRecentList& list, TRegistryStore& store, RegRootId root, const std::string& appKey,
                     const char* subKey);
-// Replaces the stored entries with the list's; failures are ignored (false).
+// Replaces the stored entries with the list's; failures are ignored (false). A save
+// refused only because another process holds the store is kept by the store (named `what`)
+// and made later.
 bool SaveRecentList(const IRecentList& list, TRegistryStore& store, RegRootId root, const std::string& appKey,
-                    const char* subKey);
+                    const char* subKey, const char* what = nullptr);
 
 // The main window's two lists, the folders' and the files', each in its own place of the store.
 struct TRecentLists {

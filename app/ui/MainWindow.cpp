@@ -364,6 +364,9 @@ void TKAVUMain::showEvent(QShowEvent* e) {
 
 void TKAVUMain::closeEvent(QCloseEvent* e) {
     if (Idle()) {
+        // The saves of the run's end start here: a store another program holds is waited
+        // for once, by the program's teardown, for all of them.
+        context_.Store.EndRun();
         e->accept();
         return;
     }

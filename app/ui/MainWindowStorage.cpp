@@ -27,6 +27,7 @@ constexpr const char* kCol0 = "Col0";
 constexpr const char* kCol1 = "Col1";
 constexpr const char* kSortCol = "SortCol";
 constexpr const char* kSortAsc = "SortAsc";
+constexpr const char* kStorageSavedWhat = "the window's place, panels and toolbars";
 
 using Kind = TStoredProperty::Kind;
 
@@ -79,6 +80,7 @@ void TKAVUMain::setupStorage() {
     Storage_->RegistryRoot = app.RegRoot;
     Storage_->IniFileName = app.RegAppKey;
     Storage_->IniSection = kStorageSection;
+    Storage_->SavedWhat = kStorageSavedWhat;
     Storage_->Options = fpPosition;
     Storage_->StoredProps = {"pBottom.Visible",    "pPreview.Visible",  "pPreview.Width",     "splIcons.Visible",
                              "lvIcons.ViewStyle",  "tbMain.DockPos",    "tbMain.DockRow",     "tbMain.CurrentDock",

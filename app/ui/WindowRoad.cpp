@@ -1,13 +1,16 @@
 #include "app/ui/WindowRoad.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
+#include "app/core/AppIdentity.h"
 #include "app/ui/MainServices.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/MenuImages.h"
 #include "app/ui/SplashStep.h"
 #include "controls/ui/FileDialogs.h"
 #include "framework/core/Application.h"
+#include "framework/ui/BoxParts.h"
 
 namespace gs {
 
@@ -27,6 +30,20 @@ TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& comman
     const int status = QApplication::exec();
     SetDialogHelp(nullptr);
     return {status, TFinalizeMode::SaveState};
+}
+
+bool AskToRetryStoreSave(const std::string& message) {
+    // The window's loop has ended: a quit its last windows still left queued would end this
+    // box's loop at once, as if it had been cancelled.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    QMessageBox box(QMessageBox::Warning, kAppTitle, QString::fromStdString(message),
+                    QMessageBox::Retry | QMessageBox::Cancel);
+    box.setObjectName("StoreBusyBox");
+    box.setDefaultButton(QMessageBox::Retry);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.adjustSize();
+    CenterOnScreen(&box);
+    return box.exec() == QMessageBox::Retry;
 }
 
 }  // namespace gs

@@ -1,6 +1,8 @@
 #pragma once
 // The window road of the program: the main window made over the program's state, shown,
 // and the event loop run until it closes.
+#include <string>
+
 #include "app/core/AppContext.h"
 #include "app/core/CmdLine.h"
 
@@ -16,5 +18,9 @@ struct TWindowRoadResult {
 // Needs the application object. The window stores its recent lists when it goes; the
 // caller's teardown then saves the options (Finalize).
 TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& commandLine, IMessageBoxes& boxes);
+
+// The teardown's question when the store is still held at the window's end: a warning box
+// with the message, Retry (the default) and Cancel; true for Retry.
+bool AskToRetryStoreSave(const std::string& message);
 
 }  // namespace gs

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <utility>
 
 #include "framework/core/RegUtils.h"
 
@@ -45,8 +46,9 @@ int IPlacementStorage::ReadInteger(const std::string& section, const std::string
     return ParseInteger(*text).value_or(def);
 }
 
-TRegIniStorage::TRegIniStorage(TRegistryStore& store, RegRootId root, std::string keyPath, bool readOnly)
-    : root_(root), keyPath_(std::move(keyPath)), readOnly_(readOnly) {
+TRegIniStorage::TRegIniStorage(TRegistryStore& store, RegRootId root, std::string keyPath, bool readOnly,
+                               std::string what)
+    : store_(store), root_(root), keyPath_(std::move(keyPath)), readOnly_(readOnly), what_(std::move(what)) {
     // Unreachable store: reads give their defaults, writes go nowhere.
     if (readOnly) {
         if (std::optional<TRegTransaction> t = RegBeginRead(store)) tx_.emplace(std::move(*t));
@@ -54,22 +56,26 @@ TRegIniStorage::TRegIniStorage(TRegistryStore& store, RegRootId root, std::strin
     }
     try {
         tx_.emplace(store.begin(TRegistryStore::Mode::Write));
+    } catch (const ERegistryBusy&) {
+        busy_ = true;
     } catch (const ERegistryError&) {
     }
 }
 
 TRegIniStorage::~TRegIniStorage() = default;
 
-std::optional<RegKeyId> TRegIniStorage::sectionKey(const std::string& section, bool create) {
+std::string TRegIniStorage::sectionPath(const std::string& section) const {
+    return section.empty() ? keyPath_ : keyPath_ + "\\" + section;
+}
+
+std::optional<RegKeyId> TRegIniStorage::sectionKey(const std::string& section) {
     if (!tx_) return std::nullopt;
-    const std::string path = section.empty() ? keyPath_ : keyPath_ + "\\" + section;
-    if (create && !readOnly_) return tx_->CreateKey(root_, path);
-    return tx_->OpenKey(root_, path);
+    return tx_->OpenKey(root_, sectionPath(section));
 }
 
 std::optional<std::string> TRegIniStorage::Read(const std::string& section, const std::string& ident) {
     try {
-        const std::optional<RegKeyId> key = sectionKey(section, false);
+        const std::optional<RegKeyId> key = sectionKey(section);
         if (!key) return std::nullopt;
         const std::optional<TRegValue> value = tx_->ReadValue(*key, ident);
         if (!value) return std::nullopt;
@@ -80,11 +86,15 @@ std::optional<std::string> TRegIniStorage::Read(const std::string& section, cons
     return std::nullopt;
 }
 
-template <class F>
-void TRegIniStorage::change(F&& body) {
-    if (readOnly_ || !tx_) return;
+void TRegIniStorage::change(TStep step) {
+    if (readOnly_) return;
+    steps_.push_back(step);
+    if (!tx_) return;
     try {
-        body();
+        step(*tx_);
+    } catch (const ERegistryBusy&) {
+        busy_ = true;  // kept in steps_, for later
+        tx_.reset();
     } catch (const ERegistryError&) {
         refused_ = true;
         tx_.reset();
@@ -92,30 +102,43 @@ void TRegIniStorage::change(F&& body) {
 }
 
 void TRegIniStorage::WriteString(const std::string& section, const std::string& ident, const std::string& value) {
-    change([&] { tx_->WriteValue(*sectionKey(section, true), ident, TRegValue::Sz(value)); });
+    change([root = root_, path = sectionPath(section), ident, value](TRegTransaction& t) {
+        t.WriteValue(t.CreateKey(root, path), ident, TRegValue::Sz(value));
+    });
 }
 
 void TRegIniStorage::WriteInteger(const std::string& section, const std::string& ident, int value) {
-    change([&] { tx_->WriteValue(*sectionKey(section, true), ident, TRegValue::Dword(std::uint32_t(value))); });
+    change([root = root_, path = sectionPath(section), ident, value](TRegTransaction& t) {
+        t.WriteValue(t.CreateKey(root, path), ident, TRegValue::Dword(std::uint32_t(value)));
+    });
 }
 
 void TRegIniStorage::EraseSection(const std::string& section) {
     if (section.empty()) return;
-    change([&] {
-        if (const std::optional<RegKeyId> key = sectionKey(section, false)) tx_->DeleteKey(*key);
+    change([root = root_, path = sectionPath(section)](TRegTransaction& t) {
+        if (const std::optional<RegKeyId> key = t.OpenKey(root, path)) t.DeleteKey(*key);
     });
 }
 
 bool TRegIniStorage::Close() {
-    if (!tx_) return false;
-    try {
-        if (!readOnly_) tx_->Commit();
+    if (tx_) {
+        try {
+            if (!readOnly_) tx_->Commit();
+            tx_.reset();
+            return true;
+        } catch (const ERegistryBusy&) {
+            busy_ = true;
+        } catch (const ERegistryError&) {
+        }
         tx_.reset();
-        return true;
-    } catch (const ERegistryError&) {
-        tx_.reset();
-        return false;
     }
+    if (busy_ && !refused_ && !steps_.empty())
+        store_.DeferWrite(
+            [steps = std::exchange(steps_, {})](TRegTransaction& t) {
+                for (const TStep& step : steps) step(t);
+            },
+            what_);
+    return false;
 }
 
 std::optional<std::string> TIniStorage::Read(const std::string& section, const std::string& ident) {

@@ -4,9 +4,11 @@
 // identifier a value name) or in an INI file. Reading never raises: a missing value, or a
 // storage that cannot be reached, gives the default.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/IniFile.h"
 #include "platform/RegistryStore.h"
@@ -32,11 +34,14 @@ public:
 
 // A key of the settings store, opened for the life of this object as one transaction: a
 // writing storage commits its changes at Close (or not at all when it is dropped without).
-// A write the store refuses (read-only, busy) is dropped with all before it: the writes
-// never raise, and Close answers false.
+// A write the store refuses (read-only) is dropped with all before it: the writes never
+// raise, and Close answers false. A writing storage that finds the store held by another
+// process keeps its writes and hands them to the store at Close, as one change made later
+// in the run (named `what` for the user, should it never be made); Close answers false.
 class TRegIniStorage : public IPlacementStorage {
 public:
-    TRegIniStorage(TRegistryStore& store, RegRootId root, std::string keyPath, bool readOnly);
+    TRegIniStorage(TRegistryStore& store, RegRootId root, std::string keyPath, bool readOnly,
+                   std::string what = "a window's place");
     ~TRegIniStorage() override;
 
     std::optional<std::string> Read(const std::string& section, const std::string& ident) override;
@@ -44,19 +49,24 @@ public:
     void WriteInteger(const std::string& section, const std::string& ident, int value) override;
     void EraseSection(const std::string& section) override;
     bool Reachable() const override { return tx_.has_value() || refused_; }
-    // Commits what was written; false when the store refused.
+    // Commits what was written; false when the store refused or kept it for later.
     bool Close();
 
 private:
-    std::optional<RegKeyId> sectionKey(const std::string& section, bool create);
-    template <class F>
-    void change(F&& body);
+    using TStep = std::function<void(TRegTransaction&)>;
+    std::string sectionPath(const std::string& section) const;
+    std::optional<RegKeyId> sectionKey(const std::string& section);
+    void change(TStep step);
 
+    TRegistryStore& store_;
     RegRootId root_;
     std::string keyPath_;
     bool readOnly_;
+    std::string what_;
     bool refused_ = false;  // a write was refused: the transaction is gone, nothing is kept
+    bool busy_ = false;     // another process held the store: steps_ are handed over at Close
     std::optional<TRegTransaction> tx_;
+    std::vector<TStep> steps_;  // every write, to be made again later should the store be busy
 };
 
 // An INI file; a quoted value is written inside one more pair of double quotes, since the

@@ -197,7 +197,7 @@ bool TFormPlacement::eventFilter(QObject* watched, QEvent* event) {
 }
 
 std::unique_ptr<IPlacementStorage> TFormPlacement::openStorage(bool readOnly) {
-    if (UseRegistry) return std::make_unique<TRegIniStorage>(*store_, RegistryRoot, FileName(), readOnly);
+    if (UseRegistry) return std::make_unique<TRegIniStorage>(*store_, RegistryRoot, FileName(), readOnly, SavedWhat);
     return std::make_unique<TIniStorage>(FileName());
 }
 

@@ -66,6 +66,8 @@ public:
     std::string IniFileName;
     // Empty: the form's class name.
     std::string IniSection;
+    // What a save keeps, as the user is told when a busy store never took it.
+    std::string SavedWhat = "a window's place";
     int Options = fpState | fpPosition;
     int Version = 0;
     std::function<void()> OnSavePlacement;

@@ -21,21 +21,6 @@ R attempt(TRegistryStore& store, Mode mode, R fallback, F&& body) {
     }
 }
 
-// A change is one write transaction. One refused only because another process holds the
-// store is kept by the store and made later in the run, so `body` owns what it writes.
-bool change(TRegistryStore& store, TRegistryStore::DeferredWrite body) {
-    try {
-        TRegTransaction t = store.begin(Mode::Write);
-        body(t);
-        t.Commit();
-        return true;
-    } catch (const ERegistryBusy&) {
-        store.DeferWrite(std::move(body));
-    } catch (const std::exception&) {
-    }
-    return false;
-}
-
 std::optional<TRegValue> readValue(TRegistryStore& store, RegRootId root, std::string_view key,
                                   std::string_view name) {
     return attempt(store, Mode::Read, std::optional<TRegValue>(), [&](TRegTransaction& t) {
@@ -46,12 +31,25 @@ std::optional<TRegValue> readValue(TRegistryStore& store, RegRootId root, std::s
 
 bool writeValue(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view name,
                 const TRegValue& value) {
-    return change(store, [root, key = std::string(key), name = std::string(name), value](TRegTransaction& t) {
+    return RegChange(store, [root, key = std::string(key), name = std::string(name), value](TRegTransaction& t) {
         t.WriteValue(t.CreateKey(root, key), name, value);
     });
 }
 
 }  // namespace
+
+bool RegChange(TRegistryStore& store, TRegistryStore::DeferredWrite body, std::string what) {
+    try {
+        TRegTransaction t = store.begin(Mode::Write);
+        body(t);
+        t.Commit();
+        return true;
+    } catch (const ERegistryBusy&) {
+        store.DeferWrite(std::move(body), std::move(what));
+    } catch (const std::exception&) {
+    }
+    return false;
+}
 
 std::string RegReadString(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view name,
                           const std::string& defaultValue) {
@@ -95,7 +93,7 @@ bool RegWriteInteger(TRegistryStore& store, RegRootId root, std::string_view key
 
 bool RegWriteStringList(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view subKey,
                         const StringList& list) {
-    return change(store, [root, key = std::string(key), subKey = std::string(subKey), list](TRegTransaction& t) {
+    return RegChange(store, [root, key = std::string(key), subKey = std::string(subKey), list](TRegTransaction& t) {
         RegKeyId parent = t.CreateKey(root, key);
         if (std::optional<RegKeyId> old = t.OpenSubkey(parent, subKey)) t.DeleteKey(*old);
         RegKeyId sub = t.CreateSubkey(parent, subKey);
@@ -135,7 +133,7 @@ StringList RegGetValueNames(TRegistryStore& store, RegRootId root, std::string_v
 }
 
 bool RegDeleteSubkeys(TRegistryStore& store, RegRootId root, std::string_view key) {
-    return change(store, [root, key = std::string(key)](TRegTransaction& t) {
+    return RegChange(store, [root, key = std::string(key)](TRegTransaction& t) {
         if (std::optional<RegKeyId> k = t.OpenKey(root, key))
             for (const std::string& name : t.SubkeyNames(*k))
                 if (std::optional<RegKeyId> sub = t.OpenSubkey(*k, name)) t.DeleteKey(*sub);
@@ -143,20 +141,20 @@ bool RegDeleteSubkeys(TRegistryStore& store, RegRootId root, std::string_view ke
 }
 
 bool RegDeleteValues(TRegistryStore& store, RegRootId root, std::string_view key) {
-    return change(store, [root, key = std::string(key)](TRegTransaction& t) {
+    return RegChange(store, [root, key = std::string(key)](TRegTransaction& t) {
         if (std::optional<RegKeyId> k = t.OpenKey(root, key))
             for (const std::string& name : t.ValueNames(*k)) t.DeleteValue(*k, name);
     });
 }
 
 bool RegCreateSubkey(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view subKey) {
-    return change(store, [root, key = std::string(key), subKey = std::string(subKey)](TRegTransaction& t) {
+    return RegChange(store, [root, key = std::string(key), subKey = std::string(subKey)](TRegTransaction& t) {
         if (std::optional<RegKeyId> k = t.OpenKey(root, key)) t.CreateSubkey(*k, subKey);
     });
 }
 
 bool RegDeleteSubkey(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view subKey) {
-    return change(store, [root, key = std::string(key), subKey = std::string(subKey)](TRegTransaction& t) {
+    return RegChange(store, [root, key = std::string(key), subKey = std::string(subKey)](TRegTransaction& t) {
         std::optional<RegKeyId> k = t.OpenKey(root, key);
         if (k) k = t.OpenSubkey(*k, subKey);
         if (k) t.DeleteKey(*k);

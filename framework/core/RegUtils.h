@@ -18,6 +18,12 @@ namespace gs {
 
 using StringList = std::vector<std::string>;
 
+// `body` as one write transaction. One refused only because another process holds the
+// store is kept by the store (named `what`, to tell the user should it never be made) and
+// made later in the run, so `body` owns what it writes; false then, as for any failure
+// (a failing body throws, and everything it wrote is undone).
+bool RegChange(TRegistryStore& store, TRegistryStore::DeferredWrite body, std::string what = {});
+
 std::string RegReadString(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view name,
                           const std::string& defaultValue);
 bool RegReadBool(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view name,

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <sstream>
+
 #include "app/core/AppContext.h"
 #include "app/core/AppIdentity.h"
 #include "app/core/RecentList.h"
@@ -15,7 +18,35 @@ using namespace gs;
 
 namespace {
 const std::string kOptionsKey = std::string(kRegAppKey) + "\\Options";
+
+// Every option, favourite, recent file and the window's first column width kept in `file`.
+std::string storedSettings(const std::string& file) {
+    const std::string favoritesKey = FavoritesKey(kRegAppKey);
+    TRegistryStore reader(file);
+    std::string out;
+    for (const std::string& key : {kOptionsKey, kOptionsKey + "\\Filters", favoritesKey, favoritesKey + "\\Tools",
+                                  std::string(kRegAppKey) + "\\Storage\\MRUFiles"})
+        for (const std::string& name : RegGetValueNames(reader, kAppRegRoot, key))
+            out += key + "|" + name + "|" + RegReadString(reader, kAppRegRoot, key, name, "#") + ";";
+    return out + std::to_string(RegReadInteger(reader, kAppRegRoot, kOptionsKey, "MRULimit", 0)) + ";Col0 " +
+           std::to_string(RegReadInteger(reader, kAppRegRoot, std::string(kRegAppKey) + "\\Storage", "Col0", 0));
 }
+
+// Another connection taking the store whole, as sqlite3 does with BEGIN EXCLUSIVE.
+struct THeldStore {
+    sqlite3* db = nullptr;
+    explicit THeldStore(const std::string& file) {
+        sqlite3_open(file.c_str(), &db);
+        EXPECT_EQ(sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    ~THeldStore() { Release(); }
+    void Release() {
+        if (db) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        db = nullptr;
+    }
+};
+}  // namespace
 
 TEST(Startup, SetUpWritesLocationAndVersionAndLoadsTheOptions) {
     TRegistryStore store(":memory:");
@@ -51,16 +82,7 @@ TEST(Startup, ABatchTeardownSavesNothingAWindowTeardownSavesTheOptions) {
 TEST(Startup, AStoreBusyAtTheStartIsNeverSavedOver) {
     gstest::TempDir dir;
     const std::string file = dir / "registry.sqlite3";
-    const std::string favoritesKey = FavoritesKey(kRegAppKey);
-    auto dump = [&] {
-        TRegistryStore reader(file);
-        std::string out;
-        for (const std::string& key : {kOptionsKey, kOptionsKey + "\\Filters", favoritesKey, favoritesKey + "\\Tools",
-                                      std::string(kRegAppKey) + "\\Storage\\MRUFiles"})
-            for (const std::string& name : RegGetValueNames(reader, kAppRegRoot, key))
-                out += key + "|" + name + "|" + RegReadString(reader, kAppRegRoot, key, name, "#") + ";";
-        return out + std::to_string(RegReadInteger(reader, kAppRegRoot, kOptionsKey, "MRULimit", 0));
-    };
+    auto dump = [&] { return storedSettings(file); };
     {
         TRegistryStore store(file);
         auto first = InitializeApplication("/usr/bin/glyphscope", store);
@@ -108,4 +130,102 @@ TEST(Startup, AStoreBusyAtTheStartIsNeverSavedOver) {
     EXPECT_FALSE(recent.SaveFiles(store, kAppRegRoot, kRegAppKey));
     FinalizeApplication(std::move(context), TFinalizeMode::SaveState);
     EXPECT_EQ(dump(), before);
+}
+
+// Another program holds the store as a window's run ends: the window's own saves and the
+// teardown's are kept back and waited for once, and while the store stays held the user is
+// asked, told the store's path and what would be lost. Retry waits again and, once the
+// store is free, saves everything; Cancel, or no one there to ask, ends without them and
+// leaves the store as it was, the reason said on stderr. Nothing says "going on" meanwhile.
+TEST(Startup, AStoreHeldAtAWindowsEndIsWaitedForThenAskedAbout) {
+    const struct Road {
+        const char* name;
+        bool asks;
+        int retriesWhileHeld;  // answered Retry with the store still held
+        bool retryOnceFree;    // then the store is let go and Retry answered; else Cancel
+        TSettingsEnd end;
+    } roads[] = {{"no one to ask", false, 0, false, TSettingsEnd::NotKept},
+                 {"cancel", true, 0, false, TSettingsEnd::LeftByUser},
+                 {"retry while held, then once free", true, 1, true, TSettingsEnd::Kept}};
+    for (const Road& road : roads) {
+        gstest::TempDir dir;
+        const std::string file = dir / "registry.sqlite3";
+        {
+            TRegistryStore store(file);
+            auto first = InitializeApplication("/usr/bin/glyphscope", store);
+            first->Options.MRULimit = 4;
+            FinalizeApplication(std::move(first), TFinalizeMode::SaveState);
+        }
+        const std::string before = storedSettings(file);
+
+        TRegistryStore store(file);
+        auto context = InitializeApplication("/usr/bin/glyphscope", store);
+        context->StoreWaitAtEnd = std::chrono::milliseconds(50);
+        context->Options.MRULimit = 6;
+        AddFavorite(AddFolder(context->Favorites, "Tools"), "new", "/n");
+        THeldStore held(file);
+        testing::internal::CaptureStderr();
+        // The window's close: its place, then its recent lists.
+        store.EndRun();
+        TRegIniStorage placement(store, kAppRegRoot, kRegAppKey, false, "the window's place");
+        placement.WriteInteger("Storage", "Col0", 77);
+        EXPECT_FALSE(placement.Close());
+        TRecentLists recent;
+        recent.Files.SetItems({"/b.ico"});
+        EXPECT_FALSE(recent.SaveFiles(store, kAppRegRoot, kRegAppKey));
+
+        std::vector<std::string> asked;
+        const TStoreBusyQuestion ask = [&](const std::string& message) {
+            asked.push_back(message);
+            if (int(asked.size()) <= road.retriesWhileHeld) return true;
+            if (road.retryOnceFree) held.Release();
+            return road.retryOnceFree;
+        };
+        std::ostringstream err;
+        const TSettingsEnd end =
+            FinalizeApplication(std::move(context), TFinalizeMode::SaveState, road.asks ? ask : nullptr, &err);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(end, road.end) << road.name;
+        EXPECT_EQ(said.find("going on"), std::string::npos) << road.name << ": " << said;
+        const std::string what = "the window's place, the recent files, the options and the favourites";
+        EXPECT_EQ(asked.size(), road.asks ? std::size_t(road.retriesWhileHeld + 1) : 0u) << road.name;
+        for (const std::string& message : asked)
+            EXPECT_EQ(message, "The settings store " + file + " is busy: another program is using it.\n\nNot saved yet: " +
+                                   what + ".\n\nRetry saves them once the other program lets go of the store; Cancel "
+                                   "ends without saving them.");
+        held.Release();
+        if (end == TSettingsEnd::Kept) {
+            EXPECT_EQ(err.str(), "") << road.name;
+            const std::string after = storedSettings(file);
+            for (const char* kept : {"Tools|new|/n", "MRUFiles|/b.ico", ";6;Col0 77"})
+                EXPECT_NE(after.find(kept), std::string::npos) << road.name << ": " << kept << " in " << after;
+        } else {
+            EXPECT_EQ(err.str(), "glyphscope: the settings store " + file +
+                                     " is busy (another program is using it); not saved: " + what + "\n")
+                << road.name;
+            EXPECT_EQ(storedSettings(file), before) << road.name;
+        }
+    }
+}
+
+// A store held from before the start to the end: nothing of the run's settings was read, so
+// nothing of them is saved, and the end asks nothing; the program's own notes (where it
+// lives) go with the run.
+TEST(Startup, AStoreHeldForTheWholeRunIsNotAskedAboutAtTheEnd) {
+    gstest::TempDir dir;
+    const std::string file = dir / "registry.sqlite3";
+    TRegistryStore(file).begin(TRegistryStore::Mode::Read).Commit();
+    THeldStore held(file);
+    TRegistryStore store(file);
+    testing::internal::CaptureStderr();
+    auto context = InitializeApplication("/usr/bin/glyphscope", store);
+    store.EndRun();
+    int asked = 0;
+    std::ostringstream err;
+    const TSettingsEnd end = FinalizeApplication(
+        std::move(context), TFinalizeMode::SaveState, [&](const std::string&) { return ++asked < 3; }, &err);
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(end, TSettingsEnd::Kept);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(err.str(), "");
 }

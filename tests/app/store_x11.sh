@@ -5,19 +5,25 @@
 #   favourites and options as they were;
 # - the store's folder cannot be written (run as nobody when we are root, since root writes
 #   through permission bits): read, said in a box, and the window ends with 0 and nothing
-#   written.
+#   written;
+# - sqlite3 takes the store as the window closes: held 5 s, the run's window place, options
+#   and recent folders are kept all the same, with no box; held on, a box names the store and
+#   what is not saved: Retry once sqlite3 has let go saves them, Cancel ends without them and
+#   the store stays as it was;
+# - a store of ours whose values table lacks a column: told in a box as damaged, moved aside
+#   whole, and the run goes on with a new store.
 # Each run ends by closing its window once the box is answered. Each road has an X server of
 # its own (the script runs itself once a road), as a user's session starts the program afresh.
 set -u
 PROBE=$1; WORK=$2; ROAD=${3:-}
 if [ -z "$ROAD" ]; then
   status=0
-  for road in readonly busy; do
+  for road in readonly busy held retry cancel layout; do
     bash "$0" "$PROBE" "$WORK/$road" "$road"; rc=$?
     [ $rc = 77 ] && exit 77
     status=$((status + rc))
   done
-  [ $status = 0 ] && echo "a busy or read-only store: told in a box, left as it was, the window ends with 0"
+  [ $status = 0 ] && echo "a busy, read-only or other-layout store: told in a box, nothing lost, the window ends with 0"
   exit $status
 fi
 GS=${GLYPHSCOPE:?the program to test}
@@ -49,7 +55,7 @@ box_then_exit() {
   XS_SEEN="xdotool getactivewindow" xs_wait "the box to have the keyboard" _is_active "$box" || fail "$name: the box is not active"
   xdotool key Return
   xs_count "$XP_MAIN" 1 >/dev/null || fail "$name: the box stayed"
-  if [ "$name" = busy ]; then
+  if [ "$name" = busy ] || [ "$name" = layout ]; then
     xs_window "^Tip Of The Day" >/dev/null && xdotool key Escape && xs_gone "^Tip Of The Day" || fail "$name: no tip"
   fi
   id=$(xp_main_window) || fail "$name: no main window after the box"
@@ -84,21 +90,113 @@ chmod 755 settings
 ls settings | grep -q journal && fail "a journal was left: $(ls settings)"
 fi
 
-if [ "$ROAD" = busy ]; then
+# hold: sqlite3 takes the store whole and keeps it until let_go (its input, a fifo, stays open
+# on fd 7 here alone: the program is started before, or with 7>&-).
+hold() {
+  rm -f hold; mkfifo hold
+  sqlite3 "$GLYPHSCOPE_REGISTRY" <hold >held.txt 2>&1 &
+  holder=$!
+  exec 7>hold
+  printf "BEGIN EXCLUSIVE;\nSELECT 'locked';\n" >&7
+  xs_line held.txt '^locked$' || fail "sqlite3 did not take the lock: $(cat held.txt)"
+}
+let_go() { printf 'COMMIT;\n' >&7; exec 7>&-; wait $holder; }
+# The store's box after the window has gone: a dialog of the program's name (the window's
+# bars, let go as it is destroyed, may show for a moment under the same name).
+store_box() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "$XP_MAIN" 2>/dev/null); do
+    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$w"; return 0; }
+  done
+  return 1
+}
 
+if [ "$ROAD" = busy ]; then
 # Held by sqlite3 until the window is up and the program has said that the store is busy.
-mkfifo hold
-sqlite3 "$GLYPHSCOPE_REGISTRY" <hold >held.txt 2>&1 &
-holder=$!
-exec 7>hold
-printf "BEGIN EXCLUSIVE;\nSELECT 'locked';\n" >&7
-xs_line held.txt '^locked$' || fail "sqlite3 did not take the lock: $(cat held.txt)"
-"$GS" >busy.out 2>&1 7>&- &  # the fifo stays sqlite3's alone: its end is the end of input
+hold
+"$GS" >busy.out 2>&1 7>&- &
 pid=$!
 xs_line busy.out 'is busy' || fail "the busy store was not said: $(cat busy.out)"
-printf 'COMMIT;\n' >&7; exec 7>&-
-wait $holder
+let_go
 box_then_exit busy $pid
 [ "$(stored)" = "$before" ] || fail "the busy start changed the store: $(diff <(echo "$before") <(stored))"
+fi
+
+if [ "$ROAD" = held ] || [ "$ROAD" = retry ] || [ "$ROAD" = cancel ]; then
+# The run lists a folder (a recent folder of its own), stands its window elsewhere, and
+# finds the options' MRULimit gone from the store: its end writes all three back.
+mkdir icons
+/usr/bin/convert-im6.q16 -size 16x16 xc:red icons/red.ico || fail "no icon made"
+sqlite3 "$GLYPHSCOPE_REGISTRY" "DELETE FROM reg_values WHERE name = 'MRULimit'"
+before=$(stored)
+"$GS" "/X:$WORK/icons" >$ROAD.out 2>&1 &
+pid=$!
+XS_SEEN="cat $ROAD.out; xs_names" xs_no_splash glyphscope >/dev/null
+id=$(xp_main_window) || { fail "no main window: $(cat $ROAD.out)"; xp_stop $pid; exit $failures; }
+xdotool windowmove "$id" 150 90
+_moved() { [ "$(xp_origin "$id" | cut -d' ' -f1)" -ge 150 ]; }
+XS_SEEN="xp_origin $id" xs_wait "the window at its new place" _moved || fail "the window did not move"
+hold
+closed=${EPOCHREALTIME/./}
+xdotool key --window "$id" alt+F4 2>/dev/null  # the window may be gone before the key comes up
+xs_gone "$XP_MAIN" || fail "the window stayed: $(cat $ROAD.out)"
+fi
+
+if [ "$ROAD" = held ]; then
+_past() { [ $((${EPOCHREALTIME/./} - closed)) -ge 5000000 ]; }
+xs_wait "5 s past the close" _past
+kill -0 $pid 2>/dev/null || fail "ended with the store held: $(cat held.out)"
+store_box >/dev/null && fail "a box within the wait: $(xs_names)"
+let_go
+if ! xs_exit $pid; then fail "still running once the store was free"; xp_stop $pid
+elif [ "$XS_RC" != 0 ]; then fail "exit status $XS_RC: $(cat held.out)"; fi
+fi
+
+if [ "$ROAD" = retry ] || [ "$ROAD" = cancel ]; then
+XS_SEEN="cat $ROAD.out; xs_names" xs_wait "the store's box" store_box || fail "no box while the store stayed held"
+box=$(store_box)
+xs_shot "$ROAD.png"
+[ "$ROAD" = retry ] && let_go
+# Answered by a click on its button (Cancel the rightmost, Retry left of it): the keys of a
+# box shown after the window has gone may find the toolkit without a focus window. A click
+# that comes before the box takes input is lost: clicked again until the box goes.
+_answered() { ! store_box >/dev/null; }
+read -r bx by bw bh < <(xp_box "$box")
+button=51; [ "$ROAD" = retry ] && button=137
+for try in 1 2 3 4 5 6 7 8 9 10; do
+  xdotool mousemove $((bx + bw - button)) $((by + bh - 24)) click 1
+  XS_BOUND=3 xs_wait "the box to go" _answered 2>/dev/null && break
+done
+_answered || fail "$ROAD: the box was not answered"
+if ! xs_exit $pid; then fail "$ROAD: still running after the box"; xp_stop $pid
+elif [ "$XS_RC" != 0 ]; then fail "$ROAD: exit status $XS_RC: $(cat $ROAD.out)"; fi
+[ "$ROAD" = cancel ] && let_go
+fi
+
+if [ "$ROAD" = held ] || [ "$ROAD" = retry ]; then
+after=$(stored)
+echo "$after" | grep -q "MRULimit" || fail "$ROAD: the options were not saved"
+echo "$after" | grep -qF "$WORK/icons" || fail "$ROAD: the recent folder was not saved"
+place=$(sqlite3 "$GLYPHSCOPE_REGISTRY" "SELECT data FROM reg_entries WHERE path LIKE '%\\Storage' AND name = 'NormPos'")
+case "$place" in 1[5-9][0-9],*) ;; *) fail "$ROAD: the window's place was not saved: '$place'";; esac
+grep -q "not saved" $ROAD.out && fail "$ROAD: $(cat $ROAD.out)"
+fi
+if [ "$ROAD" = cancel ]; then
+[ "$(stored)" = "$before" ] || fail "the cancelled end changed the store: $(diff <(echo "$before") <(stored))"
+grep -q "is busy (another program is using it); not saved: the window's place, panels and toolbars, the recent folders" \
+  cancel.out || fail "what was not saved was not said: $(cat cancel.out)"
+fi
+
+if [ "$ROAD" = layout ]; then
+# Ours by its marks, but its values table lacks the column the names are looked up by.
+sqlite3 "$GLYPHSCOPE_REGISTRY" "DROP INDEX reg_values_name; ALTER TABLE reg_values DROP COLUMN name_fold"
+sum=$(md5sum <"$GLYPHSCOPE_REGISTRY")
+"$GS" >layout.out 2>&1 &
+box_then_exit layout $!
+grep -q "is damaged (its table reg_values has no column name_fold); moved aside to" layout.out ||
+  fail "the other layout was not said: $(cat layout.out)"
+aside=$(ls settings/registry.sqlite3.corrupt-* 2>/dev/null | grep -v journal)
+[ -n "$aside" ] && [ "$(md5sum <"$aside")" = "$sum" ] || fail "not moved aside whole: $(ls settings)"
+sqlite3 "$GLYPHSCOPE_REGISTRY" "SELECT name_fold FROM reg_values LIMIT 1" >/dev/null || fail "no new store"
 fi
 exit $failures

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "support/TempDir.h"
 #include "support/WithoutWriteAccess.h"
@@ -441,4 +442,105 @@ TEST(TRegistryStore, TwentyProcessesWritingOneKeyKeepEveryValue) {
     for (int i = 0; i < kWriters; ++i)
         EXPECT_EQ(t.ReadValue(key, "writer" + std::to_string(i)), TRegValue::Dword(std::uint32_t(i)));
     EXPECT_TRUE(movedAside(d).empty());
+}
+
+// A database marked as ours and holding our tables' names, but laid out otherwise (a column
+// missing, added or retyped, an index of other columns or not unique, a table missing):
+// every read of it would fail and pass for a missing value, so it is moved aside whole as a
+// damaged store is, said with what differs, and the run goes on with a new empty store.
+TEST(TRegistryStore, AStoreLaidOutOtherwiseIsMovedAsideAsDamaged) {
+    const struct Case {
+        const char* change;
+        const char* said;
+    } cases[] = {
+        {"DROP INDEX reg_values_name; ALTER TABLE reg_values DROP COLUMN name_fold;",
+         "its table reg_values has no column name_fold"},
+        {"ALTER TABLE reg_keys ADD COLUMN colour TEXT;", "reg_keys has a column colour"},
+        {"DROP VIEW reg_entries; DROP VIEW reg_key_paths; ALTER TABLE reg_values RENAME TO old;"
+         "CREATE TABLE reg_values(id INTEGER PRIMARY KEY AUTOINCREMENT, key_id INTEGER NOT NULL, name TEXT NOT NULL,"
+         " name_fold BLOB NOT NULL, type INTEGER NOT NULL, data);"
+         "INSERT INTO reg_values SELECT * FROM old; DROP TABLE old;"
+         "CREATE UNIQUE INDEX reg_values_name ON reg_values(key_id, name_fold);",
+         "the column name_fold of its table reg_values is \"name_fold BLOB NOT NULL\""},
+        {"DROP INDEX reg_values_name; CREATE INDEX reg_values_name ON reg_values(key_id, name_fold);",
+         "index reg_values_name"},
+        {"DROP INDEX reg_keys_child; CREATE UNIQUE INDEX reg_keys_child ON reg_keys(name_fold, parent);",
+         "index reg_keys_child"},
+        {"DROP INDEX reg_keys_root; CREATE INDEX reg_keys_root ON reg_keys(root) WHERE parent IS NULL;",
+         "index reg_keys_root"},
+        {"DROP INDEX reg_values_name;", "it has no index reg_values_name"},
+        {"DROP VIEW reg_entries; DROP TABLE reg_values;", "it has no table reg_values"},
+    };
+    for (const Case& c : cases) {
+        TempDir d;
+        const std::string file = d / "registry.sqlite3";
+        {
+            TRegistryStore store(file);
+            TRegTransaction t = store.begin(Mode::Write);
+            t.WriteValue(t.CreateKey(HKEY_CURRENT_USER, "Kept"), "v", TRegValue::Sz("mine"));
+            t.Commit();
+        }
+        sql(file, c.change);
+        const std::string before = contents(file);
+
+        TRegistryStore store(file);
+        testing::internal::CaptureStderr();
+        {
+            TRegTransaction t = store.begin(Mode::Write);
+            EXPECT_FALSE(t.OpenKey(HKEY_CURRENT_USER, "Kept")) << c.change;  // a new store
+            t.WriteValue(t.CreateKey(HKEY_CURRENT_USER, "New"), "v", TRegValue::Dword(1));
+            t.Commit();
+        }
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("is damaged"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << c.change << "\n" << err;
+        EXPECT_NE(err.find("moved aside"), std::string::npos) << err;
+        const std::vector<fs::path> aside = movedAside(d);
+        ASSERT_EQ(aside.size(), 1u) << c.change;
+        EXPECT_EQ(contents(aside[0]), before) << c.change;
+        TRegTransaction t = store.begin(Mode::Read);
+        EXPECT_EQ(t.ReadValue(*t.OpenKey(HKEY_CURRENT_USER, "New"), "v"), TRegValue::Dword(1));
+    }
+}
+
+// At the end of a run a store another process holds is not waited for change by change:
+// what it refuses is kept under the names the callers gave, nothing is said on its behalf
+// (the end tells what stays unsaved), and one flush waits afresh for all of it, the run's
+// own few seconds long spent, making it all once the other process lets go.
+TEST(TRegistryStore, AtTheEndOfARunOneFlushWaitsAfreshForEveryKeptChange) {
+    TempDir d;
+    const std::string file = d / "registry.sqlite3";
+    TRegistryStore store(file);
+    store.begin(Mode::Read).Commit();
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    testing::internal::CaptureStderr();
+    store.EndRun();
+    for (const std::string what : {"the options", "", "the favourites", "the options"}) {
+        EXPECT_THROW(store.begin(Mode::Write), ERegistryBusy);
+        store.DeferWrite(
+            [what](TRegTransaction& t) {
+                t.WriteValue(t.CreateKey(HKEY_CURRENT_USER, "End"), what.empty() ? "other" : what, TRegValue::Dword(1));
+            },
+            what);
+    }
+    EXPECT_EQ(store.DeferredWhat(), (std::vector<std::string>{"the options", "the favourites"}));
+    EXPECT_FALSE(store.FlushDeferred(std::chrono::milliseconds(50)));  // still held
+    EXPECT_EQ(store.DeferredCount(), 4u);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+
+    // The other process keeps the store a while longer, well within the flush's wait.
+    std::thread other([holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+    });
+    EXPECT_TRUE(store.FlushDeferred(std::chrono::seconds(60)));
+    other.join();
+    EXPECT_EQ(store.DeferredCount(), 0u);
+    TRegTransaction t = store.begin(Mode::Read);
+    EXPECT_EQ(t.ValueNames(*t.OpenKey(HKEY_CURRENT_USER, "End")),
+              (std::vector<std::string>{"the options", "other", "the favourites"}));
 }

@@ -1,0 +1,77 @@
+// The main window's end with the settings store held by another program. Offscreen, where
+// no one would see a box: the window goes at once (no save waits on its own, nothing says
+// the run is "going on"), and the teardown, the store still held after its wait, names on
+// stderr all that the run could not save and reports the settings not kept. The store is
+// left as it was.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <chrono>
+#include <sstream>
+
+#include "app/FakeMainServices.h"
+#include "app/ui/WindowRoad.h"
+#include "framework/core/RegUtils.h"
+#include "support/TempDir.h"
+
+using namespace gs;
+
+TEST(TKAVUMainEnd, AStoreHeldAsTheWindowClosesIsNamedWithAllTheRunCouldNotSave) {
+    gstest::qtTestApp();
+    gstest::TempDir dir;
+    const std::string file = dir / "registry.sqlite3";
+    const std::string storage = std::string(kRegAppKey) + "\\Storage";
+    TRegistryStore store(file);
+    std::unique_ptr<TAppContext> context = InitializeApplication("/opt/glyphscope/glyphscope", store);
+    context->Options.ShowTips = false;
+    context->StoreWaitAtEnd = std::chrono::milliseconds(50);
+    gstest::ScriptedServices services;
+    auto window = std::make_unique<TKAVUMain>(*context, services);
+    window->show();  // its place is restored, so its close saves it
+    QCoreApplication::processEvents();
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(window->close());
+    window.reset();
+    std::ostringstream err;
+    const TSettingsEnd end = FinalizeApplication(std::move(context), TFinalizeMode::SaveState, nullptr, &err);
+    const std::string said = testing::internal::GetCapturedStderr();
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    EXPECT_EQ(end, TSettingsEnd::NotKept);
+    EXPECT_EQ(said.find("going on"), std::string::npos) << said;
+    EXPECT_EQ(err.str(), "glyphscope: the settings store " + file +
+                             " is busy (another program is using it); not saved: the window's place, panels and "
+                             "toolbars, the recent folders, the recent files, the options and the favourites\n");
+    EXPECT_TRUE(services.boxes.empty());
+    TRegistryStore after(file);
+    EXPECT_TRUE(RegGetValueNames(after, kAppRegRoot, storage).empty());
+    EXPECT_FALSE(RegValueExists(after, kAppRegRoot, std::string(kRegAppKey) + "\\Options", "ShowTips"));
+}
+
+// The question a seen display gets instead: the box names what it was given, Retry is its
+// default (Enter answers it) and Cancel its answer to Esc.
+TEST(TKAVUMainEnd, TheStoreBoxOffersRetryFirstAndCancelOnEscape) {
+    gstest::qtTestApp();
+    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
+        QString shown;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown = box->text();
+            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Retry));
+            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
+            QTest::keyClick(box, Qt::Key(key));
+        });
+        EXPECT_EQ(AskToRetryStoreSave("The settings store /s is busy."), key == Qt::Key_Return);
+        EXPECT_EQ(shown, "The settings store /s is busy.");
+    }
+}
