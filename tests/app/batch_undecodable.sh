@@ -6,7 +6,7 @@
 # file). An icon file copies the images' bytes as they are.
 set -u
 WORK=$2
-for t in python3 identify; do command -v $t >/dev/null || { echo "missing $t"; exit 77; }; done
+for t in python3 /usr/bin/identify-im6.q16; do command -v $t >/dev/null || { echo "missing $t"; exit 77; }; done
 GS=${GLYPHSCOPE:?the program to test}
 rm -rf "$WORK"; mkdir -p "$WORK/bad" "$WORK/mixed" "$WORK/out"; cd "$WORK" || exit 1
 export GLYPHSCOPE_REGISTRY="$WORK/registry.sqlite3"
@@ -69,8 +69,8 @@ cmp -s out/bad_1.ico bad/bad.ico || fail "the icon file is not the icon's images
 # What can be decoded is written without the rest: the 16 x 16 image's cell alone.
 rm -rf out; mkdir out
 gs "/XBS:$WORK/mixed/*.ico,$WORK/out,BMP" 2>err.txt || fail "mixed BMP: exit $?: $(cat err.txt)"
-[ "$(identify -format '%wx%h' out/mixed_1.bmp 2>&1)" = 18x18 ] ||
-  fail "the mixed icon's preview is $(identify -format '%wx%h' out/mixed_1.bmp 2>&1), not its 16 x 16 cell alone"
+[ "$(/usr/bin/identify-im6.q16 -format '%wx%h' out/mixed_1.bmp 2>&1)" = 18x18 ] ||
+  fail "the mixed icon's preview is $(/usr/bin/identify-im6.q16 -format '%wx%h' out/mixed_1.bmp 2>&1), not its 16 x 16 cell alone"
 # Asked for its 32 x 32 image, which cannot be decoded, it writes nothing and says so.
 rm -rf out; mkdir out
 gs "/XBS:$WORK/mixed/*.ico,$WORK/out,GIF,32" 2>err.txt; status=$?
@@ -79,7 +79,7 @@ gs "/XBS:$WORK/mixed/*.ico,$WORK/out,GIF,32" 2>err.txt; status=$?
 [ -z "$(ls out)" ] || fail "the mixed icon at 32 wrote: $(ls out)"
 # At 48 likewise; at 16 its image is written.
 gs "/XBS:$WORK/mixed/*.ico,$WORK/out,TIF,16" 2>err.txt || fail "mixed TIF,16: exit $?: $(cat err.txt)"
-[ "$(identify -format '%wx%h' out/mixed_1.tif 2>&1)" = 16x16 ] || fail "mixed TIF,16 wrote $(ls out)"
+[ "$(/usr/bin/identify-im6.q16 -format '%wx%h' out/mixed_1.tif 2>&1)" = 16x16 ] || fail "mixed TIF,16 wrote $(ls out)"
 
 [ $failures = 0 ] || { echo "$failures failure(s)"; exit 1; }
 echo "undecodable images are left out, and an icon of none is told"

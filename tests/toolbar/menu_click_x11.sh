@@ -62,7 +62,7 @@ click_opens_folder() {
   xs_shot "$WORK/$when-menu.png"
   beside_menu "$x" "$y" || { fail "$when: the button at $x,$y lies under the open menu ($when-menu.png)"; xdotool key Escape; return; }
   xdotool mousemove "$x" "$y" click 1
-  dialog_shows "$when-dialog" || fail "$when: the folder button clicked with File open opened no folder dialog"
+  dialog_shows "$when-dialog" || fail "$when: the folder button clicked beside the open menu opened no folder dialog"
   XS_SEEN=xs_names xs_wait "$when: the menu to close" eval '! xp_menu' || fail "$when: the menu stays open"
   no_grabs "$when"
   settled "$when-after" && crop "$WORK/$when-after.png" "$bar" "$WORK/$when-bar-after.png"
