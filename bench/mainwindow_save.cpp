@@ -7,9 +7,12 @@
 //
 //   bench_mainwindow_save [modules [groups-per-module [rounds [by-name]]]]   (default 56 x 184, 3)
 //
-// With a fourth argument, the list is arranged by name before each save: the numbered names
-// sort as text (m10000_1, m10000_10, m10000_100...), so the entries of the modules follow one
-// another in runs of a few, and the save holds or reads again what later entries need.
+// With a fourth argument, the modules are all named m.dll, each in a folder of its own, and
+// the list is arranged by name (ascending) before each save: the numbered names sort as text
+// (m_1, m_10, m_100, m_1000, m_10000, m_10001...), so the entries of different modules
+// alternate, and the save holds or reads again what later entries need. The batch then
+// exports each folder in turn. Without it the modules are m10000.dll, m10001.dll... in one
+// folder, and the names keep each module's entries together.
 //
 // Each module's groups hold a 16, a 32 and a 48 x 48 true-colour image. Each side's time is
 // the best of its rounds, into an emptied folder each time; every round lists the folder
@@ -111,17 +114,24 @@ qint64 saveFromWindow(TKAVUMain& window) {
     return clock.elapsed();
 }
 
-qint64 saveByBatch(const std::filesystem::path& sources, const std::filesystem::path& out) {
-    TBatchJob job;
-    job.FileSpec = (sources / "*.dll").string();
-    job.TargetDir = out.string();
-    job.Silent = true;
+// The batch over each of the folders, each into its own output folder; the files written.
+qint64 saveByBatch(const std::vector<std::filesystem::path>& folders, const std::filesystem::path& out,
+                   int& written) {
     TSilentBatchObserver observer;
     QElapsedTimer clock;
     clock.start();
-    const TBatchResult result = TBatchExport(job, observer).ExtractFiles();
+    for (std::size_t i = 0; i < folders.size(); ++i) {
+        TBatchJob job;
+        job.FileSpec = (folders[i] / "*.dll").string();
+        job.TargetDir = (out / std::to_string(i)).string();
+        job.Silent = true;
+        std::filesystem::create_directories(job.TargetDir);
+        const TBatchResult result = TBatchExport(job, observer).ExtractFiles();
+        if (result.End.Failed()) std::fprintf(stderr, "batch failed: %s\n", result.End.Reason.c_str());
+    }
     const qint64 ms = clock.elapsed();
-    if (result.End.Failed()) std::fprintf(stderr, "batch failed: %s\n", result.End.Reason.c_str());
+    written = 0;
+    for (std::size_t i = 0; i < folders.size(); ++i) written += filesIn(out / std::to_string(i));
     return ms;
 }
 
@@ -142,14 +152,21 @@ int main(int argc, char** argv) {
     gstest::Tree tree;
     const std::filesystem::path sources = tree.dir("modules");
     const std::filesystem::path windowOut = tree.dir("window"), batchOut = tree.dir("batch");
-    for (int i = 0; i < modules; ++i)
-        tree.put("modules/m" + std::to_string(10000 + i) + ".dll", moduleOf(groups, unsigned(i * groups)));
+    std::vector<std::filesystem::path> folders;  // those the batch exports
+    if (!byName) folders.push_back(sources);
+    for (int i = 0; i < modules; ++i) {
+        const std::string name = std::to_string(10000 + i);
+        const auto module = tree.put(byName ? "modules/d" + name + "/m.dll" : "modules/m" + name + ".dll",
+                                     moduleOf(groups, unsigned(i * groups)));
+        if (byName) folders.push_back(module.parent_path());
+    }
 
     gsbench::ShownWindow shown;
     TKAVUMain& window = shown.window;
     shown.context.Options.DefaultFolder = windowOut.string();
     shown.context.Options.PromptForFileName = false;
     shown.context.Options.SaveAllSizes = true;  // the whole icon, as the batch writes it
+    shown.context.Options.IncludeSubfolders = true;
     qint64 windowMs = std::numeric_limits<qint64>::max(), batchMs = windowMs;
     int icons = 0, windowFiles = 0, batchFiles = 0;
     long long windowRead = 0, batchRead = 0;
@@ -158,10 +175,20 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         gsbench::listFolder(window, sources.string());
         window.ListView().Model().Flush();
-        if (byName) window.Execute(TMainAction::actArrangeByName);
+        if (byName) {
+            window.Execute(TMainAction::actArrangeByFile);  // so that by name is ascending
+            window.Execute(TMainAction::actArrangeByName);
+        }
         window.ListView().SelectAll();
         settle();
         icons = window.IconCount();
+        if (r == 0) {
+            // How often the list's order passes from one module's entries to another's.
+            const std::vector<TIconDef*> order = window.SelectedInListOrder();
+            int turns = 0;
+            for (std::size_t i = 1; i < order.size(); ++i) turns += order[i]->FileName != order[i - 1]->FileName;
+            std::printf("list order: %d icons, %d turns from one module to another\n", int(order.size()), turns);
+        }
         emptyFolder(windowOut);
         GiveBackFreedMemory();
         listingMB = statusMB("VmRSS");
@@ -174,13 +201,13 @@ int main(int argc, char** argv) {
         windowFiles = filesIn(windowOut);
         emptyFolder(batchOut);
         const long long beforeBatch = bytesRead();
-        batchMs = std::min(batchMs, saveByBatch(sources, batchOut));
+        batchMs = std::min(batchMs, saveByBatch(folders, batchOut, batchFiles));
         batchRead = bytesRead() - beforeBatch;
-        batchFiles = filesIn(batchOut);
         std::printf("round %d: window %d files, batch %d files\n", r + 1, windowFiles, batchFiles);
     }
     long long sourceBytes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(sources)) sourceBytes += (long long)entry.file_size();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(sources))
+        if (entry.is_regular_file()) sourceBytes += (long long)entry.file_size();
     std::printf("read in the last round: window %.1f MB, batch %.1f MB, of %.1f MB of modules\n", windowRead / 1e6,
                 batchRead / 1e6, sourceBytes / 1e6);
     const double added = savePeakMB - listingMB;

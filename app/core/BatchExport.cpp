@@ -40,6 +40,7 @@ TBatchResult TBatchExport::ExtractFiles() {
         for (const std::filesystem::path& path : files) {
             if (StopAsked()) break;
             current = path.string();
+            ++out.FilesTaken;
             observer_.ShowCurrentFile(current);
             const FileCounts counts = ExportFile(path);
             out.FoundTotal += counts.Found;
@@ -104,8 +105,12 @@ std::string BatchResultMessage(TBatchFormat format, int foundTotal, int savedTot
 int ReportBatchOutcome(const TBatchJob& job, const TBatchResult& outcome, IMessageBoxes& boxes,
                        const TQBApplication& app, std::ostream& err) {
     if (outcome.End.Signal != 0) {
-        err << kMessagePrefix << "stopped by a signal; "
-            << BatchResultMessage(job.Format, outcome.FoundTotal, outcome.SavedTotal) << std::endl;
+        err << kMessagePrefix << "stopped by a signal";
+        if (outcome.FilesTaken == 0)
+            err << " before the batch began.";
+        else
+            err << "; " << BatchResultMessage(job.Format, outcome.FoundTotal, outcome.SavedTotal);
+        err << std::endl;
         return 1;
     }
     if (outcome.End.Failed()) {

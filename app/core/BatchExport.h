@@ -46,6 +46,7 @@ struct TBatchResult {
     int FoundTotal = 0;
     int SavedTotal = 0;
     TJobEnd End;
+    int FilesTaken = 0;  // files the walk began to read: none when stopped before its first
 };
 
 class TBatchExport {
@@ -77,7 +78,8 @@ std::string BatchResultMessage(TBatchFormat format, int foundTotal, int savedTot
 
 // Tells the outcome: a failure in the details box, in silent runs too; then, unless silent,
 // the result box. The exit status: 1 after a failure, else 0.
-// A walk stopped by a signal is told in one line on `err` and shows no box (status 1).
+// A walk stopped by a signal is told in one line on `err` and shows no box (status 1); one
+// stopped before it took its first file (while the display was waited for) says only that.
 int ReportBatchOutcome(const TBatchJob& job, const TBatchResult& outcome, IMessageBoxes& boxes,
                        const TQBApplication& app, std::ostream& err);
 

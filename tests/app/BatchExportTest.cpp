@@ -447,13 +447,20 @@ TEST_F(BatchExportTest, OutcomesAreToldInBoxesAndASilentFailureInItsBoxOrInOneLi
     EXPECT_EQ(boxes.calls[0].msg, "No icons found.");
     EXPECT_EQ(err.str(), "");
 
-    // Stopped by a signal: one line and no box, whoever watched.
+    // Stopped by a signal: one line and no box, whoever watched; stopped before its first
+    // file, it found nothing and says only that it never began.
     boxes.calls.clear();
-    TBatchResult stopped{4, 4, TJobEnd::Of(TJobEnd::TKind::Stopped)};
+    TBatchResult stopped{4, 4, TJobEnd::Of(TJobEnd::TKind::Stopped), 2};
     stopped.End.Signal = SIGTERM;
     EXPECT_EQ(ReportBatchOutcome(shown, stopped, boxes, app, err), 1);
     EXPECT_TRUE(boxes.calls.empty());
     EXPECT_EQ(err.str(), "glyphscope: stopped by a signal; 4 icon(s) saved.\n");
+    err.str("");
+    stopped = TBatchResult{0, 0, TJobEnd::Of(TJobEnd::TKind::Stopped)};
+    stopped.End.Signal = SIGINT;
+    EXPECT_EQ(ReportBatchOutcome(shown, stopped, boxes, app, err), 1);
+    EXPECT_TRUE(boxes.calls.empty());
+    EXPECT_EQ(err.str(), "glyphscope: stopped by a signal before the batch began.\n");
 }
 
 TEST_F(BatchExportTest, AnExportIntoItsOwnSourceFolderNeverReadsItsOutput) {

@@ -28,6 +28,7 @@
 #include "framework/ui/FilePropsForm.h"
 #include "iconlib/IconChoice.h"
 #include "iconlib/IconLibrary.h"
+#include "support/BytesRead.h"
 
 using namespace gs;
 using namespace gstest;
@@ -125,6 +126,47 @@ TEST(FileProperties, TheFilesOwnFirstIconAndTheTypeTheMimeDatabaseNames) {
     // The icon file is named as the database names its type, not "ICO File".
     EXPECT_EQ(properties(t, 0).type,
               QMimeDatabase().mimeTypeForName("image/vnd.microsoft.icon").comment().toStdString());
+    EXPECT_TRUE(t.services.boxes.empty());
+}
+
+TEST(FileProperties, AListedFileReplacedByAGigabyteHoleAnswersFromItsHead) {
+    // Listed files replaced since by gigabyte files that hold almost nothing: the icon file by
+    // a small PNG picture's bytes and a hole, the library by a hole alone. Each file's window
+    // opens with its name and type and no icon, having read the head, not the gigabyte.
+    TRegistryStore store{":memory:"};
+    Tree dir;
+    const auto ico = dir.put("a.ico", makeIcoFile({dibSpec(32, 8, 4)}));
+    const auto dll = dir.put("b.dll", peWithGroups(1, 11));
+    const auto icl = dir.path / "c.icl";
+    {
+        TQBIconLibrary source;
+        source.LoadFromFile(dll);
+        SaveIconLibrary(icl, {{"", source.Icons.GetIcon(0)}});
+    }
+    ListWindow t(store);
+    t.list(dir.path.string());
+    ASSERT_EQ(t.shown(), (std::vector<std::string>{"a_1", "b_2", "c_3"}));
+    const std::string icoType = properties(t, 0).type, iclType = properties(t, 2).type;
+    ASSERT_FALSE(properties(t, 0).icon.isNull());
+    ASSERT_FALSE(properties(t, 2).icon.isNull());
+
+    const struct {
+        int row;
+        std::filesystem::path file;
+        TBytes head;
+        std::string type;
+    } cases[] = {{0, ico, pngSpec(32, 32).data, icoType}, {2, icl, {}, iclType}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        writeFile(c.file.string(), c.head);
+        std::filesystem::resize_file(c.file, std::uint64_t(1) << 30);
+        const std::uint64_t before = bytesRead();
+        const Shown shown = properties(t, c.row);
+        EXPECT_LT(bytesRead() - before, std::uint64_t(16) << 20);
+        EXPECT_EQ(shown.name, c.file.filename().string());
+        EXPECT_EQ(shown.type, c.type);
+        EXPECT_TRUE(shown.icon.isNull()) << "an icon from a file that holds none";
+    }
     EXPECT_TRUE(t.services.boxes.empty());
 }
 

@@ -13,9 +13,11 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <deque>
 #include <iostream>
 #include <functional>
+#include <map>
 
 #include "support/QtTestApp.h"
 #include "app/SaveMaterial.h"
@@ -25,7 +27,9 @@
 #include "app/ui/MainServices.h"
 #include "app/ui/MainWindow.h"
 #include "app/ui/SelectFormatDlg.h"
+#include "iconlib/IconLibrary.h"
 #include "platform/PrivateTemp.h"
+#include "support/BytesRead.h"
 #include "support/DialogFrame.h"
 #include "support/SmallDisk.h"
 #include "platform/AtomicFile.h"
@@ -357,4 +361,61 @@ TEST(SaveWindow, AnIconThatCannotBeDecodedIsToldInTheResult) {
     EXPECT_EQ(t.desktop.boxes[0].msg, "3 icon(s) saved.");
     EXPECT_EQ(t.desktop.boxes[0].type, int(TQBMessageType::mtInformation));
     EXPECT_EQ(fileBytes((t.out / "bad_1.ico").string()), fileBytes(bad.string()));
+}
+
+// Three modules of the same name in three folders, arranged by name: their numbered names
+// sort as text (m_1, m_10, m_100, m_101, m_11...), so the save meets the modules' entries
+// in turns, and their icons (63 MB) outgrow what a save holds for later entries. Every file
+// is the icon its entry names, what was let go was read again, and the listed definitions
+// are left as they were: a save gives them no icons to keep.
+TEST(SaveWindow, ManyIconsOfInterleavedModulesAreEachWrittenAndNoneIsKeptByTheList) {
+    Window t;
+    const auto src = t.dir("src");
+    std::uint64_t moduleBytes = 0;
+    for (unsigned m = 0; m < 3; ++m) {
+        std::vector<PeResource> res;
+        for (unsigned g = 0; g < 50; ++g) {
+            const auto id = std::uint16_t(2 * g + 1);
+            const ImageSpec a = dibSpec(256, 32, 100 * m + g), b = dibSpec(192, 32, 100 * m + g + 50);
+            res.push_back({RT_ICON, id, "", 0x0409, a.data});
+            res.push_back({RT_ICON, std::uint16_t(id + 1), "", 0x0409, b.data});
+            res.push_back({RT_GROUP_ICON, std::uint16_t(g + 1), "", 0x0409, makeGroup({a, b}, {id, std::uint16_t(id + 1)})});
+        }
+        moduleBytes += std::filesystem::file_size(t.put("src/d" + std::to_string(m) + "/m.dll", makePeModule(res)));
+    }
+    t.context.Options.IncludeSubfolders = true;
+    t.context.Options.PromptForFileName = false;
+    t.context.Options.SaveAllSizes = true;
+    t.list(src);
+    ASSERT_EQ(t.w->IconCount(), 150);
+    t.run(A::actArrangeByFile);
+    t.run(A::actArrangeByName);  // ascending, after another column
+    t.select(150);
+    const std::vector<TIconDef*> defs = t.w->SelectedInListOrder();
+    ASSERT_EQ(defs.size(), 150u);
+    ASSERT_EQ(defs[0]->Name + " " + defs[3]->Name, "m_1 m_101");
+    int turns = 0;
+    for (std::size_t i = 1; i < defs.size(); ++i) turns += defs[i]->FileName != defs[i - 1]->FileName;
+    ASSERT_GE(turns, 20) << "the entries of the modules do not alternate";
+    std::vector<bool> loadedBefore;
+    for (const TIconDef* def : defs) loadedBefore.push_back(def->Loaded());
+    ASSERT_LE(std::count(loadedBefore.begin(), loadedBefore.end(), true), 1);
+
+    const std::uint64_t before = bytesRead();
+    t.run(A::actIconSaveIcons);
+    // The three modules are of one size: a fourth reading is one read again.
+    EXPECT_GE(bytesRead() - before, moduleBytes + moduleBytes / 3) << "no module was read again: the save held every icon";
+    ASSERT_EQ(t.desktop.boxes.size(), 1u);
+    EXPECT_EQ(t.desktop.boxes[0].msg, "150 icon(s) saved.");
+    EXPECT_EQ(t.written(), 150u);
+    std::map<std::filesystem::path, TQBIconLibrary> own;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        SCOPED_TRACE(defs[i]->Name);
+        EXPECT_EQ(defs[i]->Loaded(), loadedBefore[i]);
+        TQBIconLibrary& library = own[defs[i]->FileName];
+        if (library.Icons.Count() == 0) {
+            ASSERT_EQ(library.Read(defs[i]->FileName).Result, TLoadResult::Read);
+        }
+        EXPECT_EQ(fileBytes((t.out / (defs[i]->Name + ".ico")).string()), iconBytes(*library.Icons.GetIcon(defs[i]->IconIndex)));
+    }
 }

@@ -4,8 +4,8 @@
 # nothing (a dead tunnel). "/XB:" waits a few seconds for it, then runs as without a display:
 # its icons written, its boxes on stderr, README's exit status; a failing "/XBS:" and a plain
 # start end the same way. SIGTERM, Ctrl-C's SIGINT or SIGHUP while the program waits for the
-# display ends it by that signal at once, before anything is written. Every run is bounded:
-# one that hangs fails the test instead.
+# display ends it by that signal at once, before anything is written, saying only that it was
+# stopped before the batch began. Every run is bounded: one that hangs fails the test instead.
 set -u
 PROBE=$1; WORK=$2
 GS=${GLYPHSCOPE:?the program to test}
@@ -90,6 +90,8 @@ for sig in TERM INT HUP; do
     fail "SIG$sig while waiting for the display did not end it"; kill -9 $pid
   fi
   grep -q "did not answer" err.txt && fail "SIG$sig did not end the wait: $(cat err.txt)"
+  [ "$(cat err.txt)" = "glyphscope: stopped by a signal before the batch began." ] ||
+    fail "SIG$sig while waiting for the display said: $(cat err.txt)"
   [ -z "$(ls -A out)" ] || fail "SIG$sig while waiting for the display left $(ls -A out | tr '\n' ' ')"
 done
 

@@ -11,6 +11,7 @@
 #include "framework/core/SysUtils.h"
 #include "iconlib/ModuleFormat.h"
 #include "platform/ByteWriter.h"
+#include "support/BytesRead.h"
 #include "support/IconMaker.h"
 #include "support/TempDir.h"
 
@@ -133,14 +134,6 @@ TEST_F(FileIcons, AnyFileAnswersFromItsHeadWhateverItsSize) {
     // Gigabyte files (holes, on disk): one of zeros, one of text, one that starts as a small
     // PNG picture, one that is an icon file's header and nothing else. Each is told to be no
     // icon from its first bytes, never read whole (the bytes this process reads, counted).
-    const auto bytesRead = [] {
-        std::ifstream io("/proc/self/io");
-        std::string key;
-        std::uint64_t value = 0;
-        while (io >> key >> value)
-            if (key == "rchar:") return value;
-        throw std::runtime_error("no count of the bytes read in /proc/self/io");
-    };
     const TBytes png = pngSpec(32, 32).data;
     const std::pair<const char*, TBytes> heads[] = {
         {"zeros.bin", {}}, {"text.txt", TBytes(100, 'x')}, {"picture.png", png}, {"icon.ico", {0, 0, 1, 0, 0, 0}}};
