@@ -1,5 +1,6 @@
 #include "app/ui/WindowRoad.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
 
@@ -33,9 +34,12 @@ TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& comman
 }
 
 bool AskToRetryStoreSave(const std::string& message) {
-    // The window's loop has ended: a quit its last windows still left queued would end this
-    // box's loop at once, as if it had been cancelled.
+    // The window's loop has ended, and nothing may end this box but the user's answer: a quit
+    // its last windows still left queued, or one posted as a window of the program closes
+    // behind the box (a floating bar, a deferred deletion), would end the box's loop at once as
+    // if it had been cancelled, and the run's settings would be lost unasked.
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    QApplication::setQuitOnLastWindowClosed(false);
     QMessageBox box(QMessageBox::Warning, kAppTitle, QString::fromStdString(message),
                     QMessageBox::Retry | QMessageBox::Cancel);
     box.setObjectName("StoreBusyBox");
@@ -43,7 +47,12 @@ bool AskToRetryStoreSave(const std::string& message) {
     box.setEscapeButton(QMessageBox::Cancel);
     box.adjustSize();
     CenterOnScreen(&box);
-    return box.exec() == QMessageBox::Retry;
+    // A loop ended by anything but a button (Esc and the title bar's close are Cancel's) asks again.
+    for (int asked = 0; asked < 100; ++asked) {
+        box.exec();
+        if (QAbstractButton* answer = box.clickedButton()) return answer == box.button(QMessageBox::Retry);
+    }
+    return false;
 }
 
 }  // namespace gs

@@ -154,7 +154,7 @@ fi
 
 if [ "$ROAD" = retry ] || [ "$ROAD" = cancel ]; then
 XS_SEEN="cat $ROAD.out; xs_names" xs_wait "the store's box" store_box || fail "no box while the store stayed held"
-box=$(store_box)
+box=$(store_box) || fail "$ROAD: the store's box went by itself: $(cat $ROAD.out)"
 xs_shot "$ROAD.png"
 [ "$ROAD" = retry ] && let_go
 # Answered by a click on its button (Cancel the rightmost, Retry left of it): the keys of a

@@ -56,6 +56,7 @@ xp_stop() {
 }
 
 xp_box() {
+  [ -n "$1" ] || return 1  # xwininfo without a window waits for a click on one
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
     /^ *Width/{w=$NF} /^ *Height/{h=$NF} END{print x, y, w, h}'
 }
