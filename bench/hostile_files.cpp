@@ -3,7 +3,7 @@
 // a sparse 2 GB module with one huge icon, an icon file of PNG images declaring 4096 x 4096,
 // a GIF asking for a 20000 x 20000 screen in 35 bytes, an animated cursor of 30,000 frames;
 // a GIF of a 1 MB comment and 32 frames of 8192 x 8192 whose data says next to nothing, and
-// (within every bound) one of 24 frames of 2048 x 2048 costing all a GIF may;
+// (within every bound) one of 68 frames of 2048 x 2048 costing all a GIF may;
 // a module of 60,000 icon groups all leading to one language directory of 60,000 entries, a
 // module of 50,000 groups naming one 4 MB image, an icon file cut after its header, modules
 // and an icon library naming more than their read budget; and, within every bound, an icon
@@ -277,7 +277,7 @@ int main(int argc, char** argv) {
     put(root / "ne-over-budget", "over.exe", makeOverBudgetModule(true));
     put(root / "icl-over-budget", "over.icl", makeOverBudgetModule(true));
     put(root / "gif-comment-32-8192", "empty.gif", gifOfEmptyFrames(32, 8192, 1u << 20));
-    put(root / "gif-ceiling-24-2048", "full.gif", gifOfEmptyFrames(24, 2048, 0, 4096));
+    put(root / "gif-ceiling-68-2048", "full.gif", gifOfEmptyFrames(68, 2048, 0, 4096));
     put(root / "ico-4-png-long-stream", "long.ico", icoOfLongStreams());
     put(root / "pe-40-png-long-stream", "long.dll", peGroupsOfOneImage(longStreamPng(32, 1024), 40));
     put(root / "ico-png-text-chunks", "text.ico", icoOfTextChunks(200));

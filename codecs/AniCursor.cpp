@@ -351,10 +351,11 @@ void TAnimatedCursorImage::Parse(const TByteReader& file) {
         if (c.id == "anih") {
             std::uint32_t* fields[] = {&header.headerSize, &header.frames, &header.steps, &header.width, &header.height,
                                        &header.bitCount,   &header.planes, &header.displayRate, &header.flags};
-            // A header the file ends inside is not read: the reading ends with what came
-            // before it, as for any chunk cut short. Fields a whole but short chunk does not
-            // hold are 0.
-            if (c.cut && !chunk.Contains(0, 4 * std::size(fields))) break;
+            // A header the file ends inside is not read, whatever it holds: the reading ends
+            // with the steps that came before it, as for any chunk cut short (a first header
+            // cut short leaves no steps at all). Fields a whole but short chunk does not hold
+            // are 0.
+            if (c.cut) break;
             for (std::size_t i = 0; i < std::size(fields); ++i)
                 *fields[i] = chunk.Contains(4 * i, 4) ? chunk.U32At(4 * i) : 0;
             if (!(header.flags & TAniHeader::kIconFlag) || header.steps == 0) malformed();

@@ -23,16 +23,29 @@ inline constexpr std::uint64_t kGifPixelsPerDataByte = 2048;
 inline constexpr std::uint64_t gifPixelsPaidBy(std::uint64_t imageDataBytes) {
     return kGifPixelsAnySize + kGifPixelsPerDataByte * imageDataBytes;
 }
-// Whatever its data, what showing one stream would make us hold: each frame pixel three
-// bytes (its index, its rendering, its mask) and each screen pixel eight (the 32-bit canvas
-// it is composed on and the copy a frame that restores what was under it needs), together
-// at most this (320 MiB). A stream past it is not read: reading alone holds a third of it.
-inline constexpr std::uint64_t kMaxGifShownBytes = std::uint64_t(320) << 20;
-inline constexpr std::uint64_t kGifShownBytesPerFramePixel = 3;
-inline constexpr std::uint64_t kGifShownBytesPerScreenPixel = 8;
-inline constexpr std::uint64_t gifShownBytes(std::uint64_t framePixels, std::uint64_t screenPixels) {
-    return kGifShownBytesPerFramePixel * framePixels + kGifShownBytesPerScreenPixel * screenPixels;
+// The renderings an image keeps of its frames (a byte a pixel, and a byte more for a mask):
+// the most recent ones within this, and always the one just made. Playing an animation
+// renders each frame once a pass; kept for all of them, they doubled or tripled what the
+// frames hold.
+inline constexpr std::uint64_t kGifRenderingsKeptBytes = std::uint64_t(32) << 20;
+inline constexpr std::uint64_t kGifRenderingBytesPerPixel = 2;
+// Whatever its data, what showing one stream would make us hold: each frame pixel one byte
+// (its index), the renderings kept (32 MiB, or the largest frame's when that is more), and
+// each screen pixel twelve (the 32-bit canvas it is composed on, the copy a frame that
+// restores what was under it needs, and the window's copy of the canvas), together at most
+// this (352 MiB). A stream past it is not read.
+inline constexpr std::uint64_t kMaxGifShownBytes = std::uint64_t(352) << 20;
+inline constexpr std::uint64_t kGifShownBytesPerScreenPixel = 12;
+inline constexpr std::uint64_t gifShownBytes(std::uint64_t framePixels, std::uint64_t largestFramePixels,
+                                             std::uint64_t screenPixels) {
+    const std::uint64_t renderings = kGifRenderingBytesPerPixel * largestFramePixels;
+    return framePixels + (renderings > kGifRenderingsKeptBytes ? renderings : kGifRenderingsKeptBytes) +
+           kGifShownBytesPerScreenPixel * screenPixels;
 }
+// The splash-picture reader keeps its frames as read and each one decoded once it is asked
+// for (a byte a pixel at most); it composes none. Its frames together stay within the same
+// ceiling.
+inline constexpr std::uint64_t gifDecodedBytes(std::uint64_t framePixels) { return framePixels; }
 
 // --- Animated cursors ---
 // Every step of an animation needs 4 bytes of the file: its own entry of a "seq " chunk, or

@@ -259,6 +259,9 @@ private:
     // The image changed in a way the frames' renderings do not show: its own bitmap goes.
     void ImageChanged();
     void DropFrameRenderings() const;
+    // Drops the oldest renderings of frames other than `making` until those left and one of
+    // `bytes` fit in what an image keeps; the count a rendering made now takes.
+    std::uint64_t MakeRoomForRendering(const TGIFSubImage& making, std::uint64_t bytes) const;
     void LoadFrames(TByteReader& in, const TGifProgress& progress);
 
     TGIFHeader header_;
@@ -277,6 +280,7 @@ private:
     std::function<void()> onChange_;
     std::function<void()> onStopDrawing_;
     mutable std::optional<TRaster> rendered_;
+    mutable std::uint64_t renderings_ = 0;  // renderings of frames made so far
     mutable bool paletteModified_ = false;
     std::vector<TRgb> palette_;
 };

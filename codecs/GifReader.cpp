@@ -30,7 +30,7 @@ std::uint64_t screenPixels(int width, int height) { return std::uint64_t(width) 
 // A screen a stream may have at all: no larger than a canvas may be, nor than showing it
 // may hold. What its image data pays for is known once the frames are read.
 bool screenAllowed(std::uint64_t screen) {
-    return screen <= kMaxGifScreenPixels && gifShownBytes(0, screen) <= kMaxGifShownBytes;
+    return screen <= kMaxGifScreenPixels && gifShownBytes(0, 0, screen) <= kMaxGifShownBytes;
 }
 
 std::uint8_t peek(const TByteReader& in) { return TByteReader(in).U8(); }
@@ -126,11 +126,13 @@ void TGIFSubImage::LoadFromStream(TByteReader& in, PixelBudget& budget) {
     budget.imageDataBytes += subBlockBytes(in, in.Pos() + tableBytes + 1);
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t frames = budget.framePixels + pixels;
+    const std::uint64_t largest = std::max(budget.largestFramePixels, pixels);
     const std::uint64_t screen = screenPixels(std::max(image_.Width(), left + width), std::max(image_.Height(), top + height));
     if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(budget.imageDataBytes) || !screenAllowed(screen) ||
-        gifShownBytes(frames, screen) > kMaxGifShownBytes)
+        gifShownBytes(frames, largest, screen) > kMaxGifShownBytes)
         throw GIFException(gifmsg::kInvalidDimensions);
     budget.framePixels = frames;
+    budget.largestFramePixels = largest;
     SetBounds(left, top, width, height);
     packed_ = packed;
     if (packed & kLocalTableFlag) colorMap_.ReadTable(in, 2 << (packed & kTableSizeBits), (packed & kSortedFlag) != 0);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "codecs/CodecBounds.h"
 #include "codecs/ColorLookup.h"
 #include "codecs/ColorPalettes.h"
 #include "codecs/Dither.h"
@@ -107,9 +108,33 @@ TRenderedFrame RenderFrame(const TGIFSubImage& frame, bool dither) {
     return out;
 }
 
+namespace {
+std::uint64_t renderingBytes(const TRenderedFrame& r) {
+    return std::uint64_t(r.Bitmap.Width()) * std::uint64_t(r.Bitmap.Height()) + (r.Mask ? r.Mask->bits.size() : 0);
+}
+}  // namespace
+
+std::uint64_t TGIFImage::MakeRoomForRendering(const TGIFSubImage& making, std::uint64_t bytes) const {
+    std::uint64_t kept = 0;
+    for (const auto& f : frames_)
+        if (f.get() != &making && f->rendered_) kept += renderingBytes(*f->rendered_);
+    while (kept > 0 && kept + bytes > kGifRenderingsKeptBytes) {
+        const TGIFSubImage* oldest = nullptr;
+        for (const auto& f : frames_)
+            if (f.get() != &making && f->rendered_ && (!oldest || f->renderedAt_ < oldest->renderedAt_)) oldest = f.get();
+        kept -= renderingBytes(*oldest->rendered_);
+        oldest->DropRendering();
+    }
+    return ++renderings_;
+}
+
 const TRenderedFrame& TGIFSubImage::RenderedBitmap(bool dither) const {
     if (!rendered_ || renderedDithered_ != dither) {
         rendered_.reset();
+        // Room is made before the rendering, so that no more than the image keeps is held
+        // while it is made.
+        renderedAt_ = image_.MakeRoomForRendering(
+            *this, kGifRenderingBytesPerPixel * std::uint64_t(width_) * std::uint64_t(height_));
         rendered_ = RenderFrame(*this, dither);
         renderedDithered_ = dither;
     }

@@ -146,7 +146,9 @@ public:
     void SetPalette(std::span<const TRgb> palette);
 
     // The frame rendered (through the dither or not), made on first use and kept until the
-    // frame, its table or the global table changes. Rendering reports "Rendering...".
+    // frame, its table or the global table changes, or until the image drops it to make room
+    // for renderings of its other frames (codecs/CodecBounds.h): the reference holds until
+    // another frame of the image is rendered. Rendering reports "Rendering...".
     const TRenderedFrame& RenderedBitmap(bool dither = false) const;
     void DropRendering() const { rendered_.reset(); }
 
@@ -180,6 +182,7 @@ public:
     // (codecs/CodecBounds.h).
     struct PixelBudget {
         std::uint64_t framePixels = 0;
+        std::uint64_t largestFramePixels = 0;
         std::uint64_t imageDataBytes = 0;
     };
     // Reads the extensions in front of a frame, then (unless the trailer or the end comes
@@ -211,6 +214,7 @@ private:
     std::optional<TRaster> bitmap_;
     mutable std::optional<TRenderedFrame> rendered_;
     mutable bool renderedDithered_ = false;
+    mutable std::uint64_t renderedAt_ = 0;  // when the rendering was made, in the image's count
     std::vector<TRgb> palette_;
 };
 

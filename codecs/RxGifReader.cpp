@@ -232,7 +232,7 @@ void TRxGIFImage::ReadFrame(TByteReader& in, std::vector<TGIFFrame::TExtension>&
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
     const std::uint64_t frames = framePixels_ + pixels;
     if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(imageDataBytes_) ||
-        gifShownBytes(frames, 0) > kMaxGifShownBytes)
+        gifDecodedBytes(frames) > kMaxGifShownBytes)
         throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
     framePixels_ = frames;
     item.width = width;

@@ -68,8 +68,8 @@ TEST(AniCursor, StepsSurviveADamagedTailAndShortDirectories) {
 }
 
 // A file that ends inside a chunk after the images keeps the steps read before it, whatever
-// the chunk: a second header cut anywhere in its fields or after them, a cut "rate", "seq "
-// or list.
+// the chunk: a second header cut anywhere in its fields or after them (its flags good or
+// not: a cut header is not read), a cut "rate", "seq " or list.
 TEST(AniCursor, AFileEndingInsideATrailingChunkKeepsItsSteps) {
     const TBytes file = gstest::animatedCursor();
     const std::vector<Step> want = stepsOf(file);
@@ -77,6 +77,10 @@ TEST(AniCursor, AFileEndingInsideATrailingChunkKeepsItsSteps) {
     for (const char* id : {"anih", "rate", "seq ", "LIST"})
         for (std::size_t held : {0u, 1u, 4u, 20u, 35u, 36u, 39u}) {
             const TBytes cut = gstest::withCutChunk(file, id, 40, held);
+            // The same header with flags 0 and no steps, which a whole chunk would be refused for.
+            TBytes bad = cut;
+            std::fill(bad.begin() + std::ptrdiff_t(file.size() + 8), bad.end(), 0);
+            EXPECT_EQ(stepsOf(bad), want) << id << " with flags 0 cut after " << held;
             ASSERT_EQ(cut.size(), file.size() + 8 + held);
             gs::TAnimatedCursorImage cursor;
             EXPECT_EQ(errorOf([&] { cursor.LoadFromSource(gs::TMemorySource(cut)); }), "") << id << " cut after " << held;

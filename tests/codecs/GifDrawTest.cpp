@@ -10,6 +10,7 @@
 #include "codecs/GifOptimize.h"
 #include "codecs/GifRender.h"
 #include "codecs/GifFrameMaker.h"
+#include "support/CodecMaker.h"
 
 using namespace gs;
 using gstest::addFrame;
@@ -128,6 +129,31 @@ TEST(GifCompositor, AScreenBeyondTheCeilingGetsNoCanvas) {
     fourColours(gif, 65535, 65535);
     addFrame(gif, 0, 0, 1, 1, {1});
     EXPECT_EQ(gstest::errorOf([&] { gif.RenderedBitmap(); }), gifmsg::kInvalidDimensions);
+}
+
+// Showing an animation renders each frame once a pass; the image keeps only its latest
+// renderings within 32 MiB (four frames of 2048 x 2048 with their masks) and makes one it
+// dropped again, alike.
+TEST(GifCompositor, AnImageKeepsItsLatestRenderingsOnly) {
+    TGIFImage gif;
+    const TBytes stream = gstest::gifOfEmptyFrames(6, 2048, 0, 4096);
+    gif.LoadFromSource(TMemorySource(stream));
+    int renders = 0;
+    gif.SetOnProgress([&](TProgressStage stage, int, const std::string& m) {
+        if (m == gifmsg::kProgressRender && stage == TProgressStage::psStarting) ++renders;
+    });
+    TGIFCompositor shown(gif, TRgb{0, 0, 0});
+    for (int i = 0; i < gif.FrameCount(); ++i) shown.Show(i);
+    EXPECT_EQ(renders, 6);
+    for (int i = 5; i >= 2; --i) gif.Frame(i).RenderedBitmap();
+    EXPECT_EQ(renders, 6) << "the latest four are kept";
+    const TRenderedFrame& again = gif.Frame(0).RenderedBitmap();
+    EXPECT_EQ(renders, 7) << "the first was dropped";
+    const TRenderedFrame fresh = RenderFrame(gif.Frame(0));
+    ASSERT_TRUE(again.Mask && fresh.Mask);
+    EXPECT_EQ(again.Mask->bits, fresh.Mask->bits);
+    EXPECT_EQ(again.Bitmap.Width(), 2048);
+    for (int y : {0, 1000, 2047}) EXPECT_TRUE(std::equal(again.Bitmap.IndexRow(y), again.Bitmap.IndexRow(y) + 2048, fresh.Bitmap.IndexRow(y)));
 }
 
 TEST(GifOptimize, CropMergeAndCleanupKeepWhatTheImageShows) {

@@ -170,8 +170,9 @@ TEST(GifReader, FrameSizes) {
 
 // Screen and frames are held to a budget before anything is allocated: 2^22 pixels for any
 // stream and 2,048 more per byte of its image data (a comment or any other block pays for
-// nothing), never more than 2^26 for one frame, and never more than 320 MiB to show: three
-// bytes a frame pixel and eight a screen pixel.
+// nothing), never more than 2^26 for one frame, and never more than 352 MiB to show: a byte
+// a frame pixel, 32 MiB of renderings kept (or the largest frame's two bytes a pixel) and
+// twelve bytes a screen pixel.
 TEST(GifReader, ScreenAndFramesStayWithinWhatTheirImageDataPaysFor) {
     auto frames = [](int n, std::size_t bytes) {
         Gif g(4096, 4096);
@@ -199,13 +200,13 @@ TEST(GifReader, ScreenAndFramesStayWithinWhatTheirImageDataPaysFor) {
         {"4096 x 4096 of 7,000 bytes", Gif(4096, 4096).paidFrame(4096, 4096, 7000).trailer().b, ""},
         {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
          "Invalid image dimensions"},
-        // 4 frames and their screen cost 320 MiB to show exactly; a fifth is past it, paid or not.
-        {"4 frames of 4096 x 4096", frames(4, 8200), ""},
-        {"5 frames of 4096 x 4096", frames(5, 8200), "Invalid image dimensions"},
-        // A screen of 6476 x 6476 costs 320 MiB less a little to show; it is paid for as a frame is.
-        {"6476 x 6476 paid for", Gif(6476, 6476).paidFrame(1, 1, 19000).trailer().b, ""},
-        {"6477 x 6477 paid for", Gif(6477, 6477).paidFrame(1, 1, 19000).trailer().b, "Invalid image dimensions"},
-        {"6476 x 6476 after a comment", Gif(6476, 6476).comment(19000).frame(0, 0, 1, 1, 2, kFourPixels).trailer().b,
+        // 8 frames and their screen cost 352 MiB to show exactly; a ninth is past it, paid or not.
+        {"8 frames of 4096 x 4096", frames(8, 8200), ""},
+        {"9 frames of 4096 x 4096", frames(9, 8200), "Invalid image dimensions"},
+        // A screen of 5287 x 5287 costs 352 MiB less a little to show; it is paid for as a frame is.
+        {"5287 x 5287 paid for", Gif(5287, 5287).paidFrame(1, 1, 19000).trailer().b, ""},
+        {"5288 x 5288 paid for", Gif(5288, 5288).paidFrame(1, 1, 19000).trailer().b, "Invalid image dimensions"},
+        {"5287 x 5287 after a comment", Gif(5287, 5287).comment(19000).frame(0, 0, 1, 1, 2, kFourPixels).trailer().b,
          "Invalid image dimensions"},
     };
     for (const auto& c : cases) EXPECT_EQ(load(c.stream)->error, c.error) << c.name;

@@ -104,7 +104,7 @@ TEST(RxGif, ReadingRules) {
 TBytes paidData(std::size_t bytes) { return TBytes{2} + gstest::gifSubBlocks({0x8C, 0x5C}, bytes); }
 
 // The frames of a stream are paid for by their image data alone, 2,048 pixels a byte above
-// 2^22 (a comment pays for nothing), and cost at most 320 MiB to show, three bytes a pixel.
+// 2^22 (a comment pays for nothing), and hold at most 352 MiB decoded, a byte a pixel.
 TEST(RxGif, FramesCostWhatTheirImageDataPaysFor) {
     auto frames = [](int n) {
         TBytes body;
@@ -121,8 +121,8 @@ TEST(RxGif, FramesCostWhatTheirImageDataPaysFor) {
         {"4096 x 4096 after a comment of 7,000", gif(4, 1, gstest::gifComment(7000) + frame(4096, 4096)), "GIF encoded data is corrupt", 0},
         {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
          "GIF encoded data is corrupt", 0},
-        {"6 frames of 4096 x 4096", frames(6), "", 6},
-        {"7 frames of 4096 x 4096", frames(7), "GIF encoded data is corrupt", 0},
+        {"22 frames of 4096 x 4096", frames(22), "", 22},
+        {"23 frames of 4096 x 4096", frames(23), "GIF encoded data is corrupt", 0},
     };
     for (const auto& c : cases) {
         TRxGIFImage a;

@@ -141,11 +141,14 @@ refused noiconflag icons=a.cur flags=2
 # does an image past the end of its list (which gdk-pixbuf refuses).
 last=$(( $(stat -c%s plain.ani) - $(stat -c%s c.cur) - 8 ))
 for k in 0 5 100; do head -c $((last + k)) plain.ani >cut$k.ani; check_against_gdk cut$k 2; done
-# A file that ends inside a second "anih" chunk, after all its images: every step stays.
+# A file that ends inside a second "anih" chunk, after all its images: every step stays,
+# also when the cut chunk holds 36 bytes whose flags would refuse a whole one.
 for k in 0 4 20; do
   { cat plain.ani; printf 'anih\x24\0\0\0'; head -c $k /dev/zero; } >cutanih$k.ani
   check_against_gdk cutanih$k 3
 done
+{ cat plain.ani; printf 'anih\x28\0\0\0'; head -c 36 /dev/zero; } >cutanih36.ani
+check_against_gdk cutanih36 3
 python3 mkani.py shortlist.ani icons=a.cur,b.cur badlist=1
 check_against_gdk shortlist 2
 python3 mkani.py pastlist.ani icons=a.cur,b.cur pastlist=1

@@ -122,6 +122,27 @@ head -c 2000 im_rose.gif >cut.gif
 grep -q "warning: Premature end of data" cut.err || fail "truncation not warned: $(cat cut.err)"
 [ "$(stat -c %s cut.raw)" = $((70 * 46)) ] || fail "truncated frame not kept whole"
 
+# A long animation as ImageMagick and gifsicle make one: 400 frames of 640 x 480 (four
+# pictures of ImageMagick's, repeated by gifsicle, which renumbers the colours) read whole
+# in both readers, each frame the pixels its picture has alone, colour for colour.
+/usr/bin/convert-im6.q16 -size 640x480 xc:white -fill navy -draw 'circle 200,240 300,240' \
+  \( +clone -roll +160+0 \) \( +clone -roll +0+120 \) \( +clone -flop \) -delay 4 -loop 0 four.gif &&
+  gifsicle --loopcount=0 $(for i in $(seq 100); do echo four.gif; done) >long.gif || fail "long animation not made"
+"$probe" gif-decode four.gif four.raw >four.got || fail "four pictures refused"
+"$probe" gif-decode long.gif long.raw >long.got 2>long.err || fail "400 frames of 640 x 480 refused: $(cat long.err)"
+[ "$(grep -c '^frame 0 0 640 480 ' long.got)" = 400 ] || fail "long animation: not 400 whole frames"
+python3 -c "
+import sys
+four, long = open('four.raw', 'rb').read(), open('long.raw', 'rb').read()
+n = 4 * 640 * 480
+same = len(four) == n and long == long[:n] * 100
+# One colour number of the one file for each of the other's, both ways.
+same = same and len(set(zip(four, long[:n]))) == len(set(four)) == len(set(long[:n]))
+sys.exit(0 if same else 1)" || fail "long animation: frames differ from their pictures"
+"$probe" rxgif long.gif >long.rx 2>&1 && [ "$(grep -c '^frame' long.rx)" = 400 ] ||
+  fail "splash reader: 400 frames of 640 x 480: $(tail -n 1 long.rx)"
+rm -f long.raw
+
 [ $checked -ge 21 ] || fail "only $checked files checked"
 [ $failures = 0 ] && echo "gif_decode: $checked files, all checks passed"
 exit $((failures > 0))
