@@ -138,7 +138,10 @@ _moved() { [ "$(xp_origin "$id" | cut -d' ' -f1)" -ge 150 ]; }
 XS_SEEN="xp_origin $id" xs_wait "the window at its new place" _moved || fail "the window did not move"
 hold
 closed=${EPOCHREALTIME/./}
-xdotool key --window "$id" alt+F4 2>/dev/null  # the window may be gone before the key comes up
+# Closed by the keys a user presses, on the window that has the keyboard: a key sent to a
+# window (--window) leaves Alt down in the server for the keys that follow.
+xdotool windowactivate --sync "$id" 2>/dev/null
+xdotool key alt+F4
 xs_gone "$XP_MAIN" || fail "the window stayed: $(cat $ROAD.out)"
 fi
 
@@ -157,14 +160,19 @@ XS_SEEN="cat $ROAD.out; xs_names" xs_wait "the store's box" store_box || fail "n
 box=$(store_box) || fail "$ROAD: the store's box went by itself: $(cat $ROAD.out)"
 xs_shot "$ROAD.png"
 [ "$ROAD" = retry ] && let_go
-# Answered by a click on its button (Cancel the rightmost, Retry left of it): the keys of a
-# box shown after the window has gone may find the toolkit without a focus window. A click
-# that comes before the box takes input is lost: clicked again until the box goes.
+# Retry is answered from the keyboard (Return, the default), Cancel by a click on its button
+# (the rightmost). A key or click that comes before the box takes input is lost: given again
+# until the box goes.
 _answered() { ! store_box >/dev/null; }
+_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]; }
 read -r bx by bw bh < <(xp_box "$box")
-button=51; [ "$ROAD" = retry ] && button=137
 for try in 1 2 3 4 5 6 7 8 9 10; do
-  xdotool mousemove $((bx + bw - button)) $((by + bh - 24)) click 1
+  if [ "$ROAD" = retry ]; then
+    XS_SEEN="xdotool getactivewindow" xs_wait "the box to take the keyboard" _active || xdotool windowactivate "$box" 2>/dev/null
+    xdotool key Return
+  else
+    xdotool mousemove $((bx + bw - 51)) $((by + bh - 24)) click 1
+  fi
   XS_BOUND=3 xs_wait "the box to go" _answered 2>/dev/null && break
 done
 _answered || fail "$ROAD: the box was not answered"
