@@ -222,10 +222,16 @@ int run(int& argc, char** argv) {
     if (refused) status = kExitBatchRefused;
     // A store still held at the window's end is asked about in a box someone sees.
     gs::TStoreBusyQuestion askRetry;
+    gs::TStoreFailureNotice warnFailed;
 #ifdef GS_WITH_QT
-    if (finalize == gs::TFinalizeMode::SaveState && windows.WindowsAreSeen()) askRetry = gs::AskToRetryStoreSave;
+    if (finalize == gs::TFinalizeMode::SaveState && windows.WindowsAreSeen()) {
+        askRetry = gs::AskToRetryStoreSave;
+        warnFailed = gs::WarnStoreSaveFailed;
+    }
 #endif
-    if (gs::FinalizeApplication(std::move(context), finalize, askRetry) == gs::TSettingsEnd::NotKept && status == 0)
+    if (gs::FinalizeApplication(std::move(context), finalize, askRetry, nullptr, warnFailed) ==
+            gs::TSettingsEnd::NotKept &&
+        status == 0)
         status = kExitSettingsNotKept;
     if (const int signal = gs::StopSignalReceived()) gs::EndByStopSignal(signal);
     return status;

@@ -58,6 +58,7 @@ TRegTransaction TRegistryStore::begin(Mode mode) {
     bool outer = depth_ == 0;
     if (outer) {
         sqlite::lastError = 0;
+        innerReason_.clear();
         if (!db_ || damaged_) Open();
         if (!deferred_.empty() && !flushing_) FlushDeferred();
         if (mode == Mode::Write && readOnly_) throw ERegistryError("settings store " + location_ + " is read-only");
@@ -88,6 +89,31 @@ void TRegistryStore::DropDeferred() {
     deferred_.clear();
 }
 
+void TRegistryStore::NoteFailedWrite(const std::string& what, std::string reason) {
+    std::lock_guard lock(mutex_);
+    constexpr std::string_view kPrefix = "settings store: ";
+    if (reason.starts_with(kPrefix)) reason.erase(0, kPrefix.size());
+    if (what.empty()) {
+        if (innerReason_.empty()) innerReason_ = std::move(reason);
+        return;
+    }
+    if (readOnly_) return;
+    if (!innerReason_.empty()) reason = innerReason_;
+    for (TFailedWrite& failed : failed_)
+        if (failed.what == what) return void(failed.reason = std::move(reason));
+    failed_.push_back({what, std::move(reason)});
+}
+
+void TRegistryStore::ClearFailedWrite(const std::string& what) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(failed_, [&](const TFailedWrite& failed) { return failed.what == what; });
+}
+
+std::vector<TRegistryStore::TFailedWrite> TRegistryStore::FailedWrites() const {
+    std::lock_guard lock(mutex_);
+    return failed_;
+}
+
 void TRegistryStore::EndRun() {
     std::lock_guard lock(mutex_);
     ending_ = true;
@@ -114,23 +140,29 @@ bool TRegistryStore::FlushDeferred() {
     flushing_ = true;
     try {
         TRegTransaction t = begin(Mode::Write);
+        std::vector<TFailedWrite> failed;
         for (const TDeferred& kept : deferred_) {
             // A write that fails for a reason of its own is dropped, as it would have been
-            // when it was asked for; only the store being busy keeps the rest waiting.
+            // when it was asked for, and noted; only the store being busy keeps the rest waiting.
             try {
                 TRegTransaction step = begin(Mode::Write);
                 kept.write(step);
                 step.Commit();
             } catch (const ERegistryBusy&) {
                 throw;
-            } catch (const std::exception&) {
+            } catch (const std::exception& e) {
+                failed.push_back({kept.what, e.what()});
             }
         }
         t.Commit();
+        for (const TDeferred& kept : deferred_) ClearFailedWrite(kept.what);
+        for (TFailedWrite& f : failed) NoteFailedWrite(f.what, std::move(f.reason));
         deferred_.clear();
     } catch (const ERegistryBusy&) {
-    } catch (const ERegistryError&) {
-        deferred_.clear();  // read-only or unusable: these writes can never be made
+    } catch (const ERegistryError& e) {
+        // Read-only or unusable (a full disk, an I/O error): these writes can never be made.
+        for (const TDeferred& kept : deferred_) NoteFailedWrite(kept.what, e.what());
+        deferred_.clear();
     }
     flushing_ = false;
     return deferred_.empty();

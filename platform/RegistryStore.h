@@ -133,6 +133,18 @@ public:
     bool FlushDeferred(std::chrono::milliseconds wait);
     // The kept-back changes are given up.
     void DropDeferred();
+    // A named change refused for a reason other than the store being busy (a full disk, an
+    // I/O error, a file-size limit): kept, with that reason, until a later change of the
+    // same name is made. Not kept once the store is known read-only, which it said already.
+    // An unnamed change refused inside the same transaction gives its reason instead: that
+    // is the store's own word, where the named change could only say that it failed.
+    struct TFailedWrite {
+        std::string what;
+        std::string reason;
+    };
+    void NoteFailedWrite(const std::string& what, std::string reason);
+    void ClearFailedWrite(const std::string& what);
+    std::vector<TFailedWrite> FailedWrites() const;
     // The run is ending: from now on a store found busy is neither waited for nor told; the
     // changes it refuses are kept for FlushDeferred(wait), which waits once for them all.
     void EndRun();
@@ -169,6 +181,8 @@ private:
         std::string what;
     };
     std::vector<TDeferred> deferred_;
+    std::vector<TFailedWrite> failed_;
+    std::string innerReason_;  // why a change refused earlier in this transaction failed
     std::vector<std::string> notices_;
     mutable std::recursive_mutex mutex_;
 };

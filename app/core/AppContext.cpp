@@ -1,5 +1,6 @@
 #include "app/core/AppContext.h"
 
+#include <algorithm>
 #include <iostream>
 #include <utility>
 
@@ -55,6 +56,27 @@ TSettingsEnd keepSettings(TRegistryStore& store, std::chrono::milliseconds wait,
     return TSettingsEnd::Kept;
 }
 
+// Tells the settings the store refused for a reason other than being busy, one line per
+// reason on `err`, and all of them through `warn`: true when there were some.
+bool tellFailedSaves(const TRegistryStore& store, const TStoreFailureNotice& warn, std::ostream& err) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> byReason;
+    for (const TRegistryStore::TFailedWrite& failed : store.FailedWrites()) {
+        auto same = std::find_if(byReason.begin(), byReason.end(),
+                                 [&](const auto& entry) { return entry.first == failed.reason; });
+        if (same == byReason.end()) same = byReason.insert(byReason.end(), {failed.reason, {}});
+        same->second.push_back(failed.what);
+    }
+    std::string shown;
+    for (const auto& [reason, what] : byReason) {
+        err << kMessagePrefix << "the settings store " << store.Location() << " could not be written (" << reason
+            << "); not saved: " << joinedWhat(what) << std::endl;
+        shown += (shown.empty() ? "" : "\n\n") + std::string("The settings store ") + store.Location() +
+                 " could not be written: " + reason + ".\n\nNot saved: " + joinedWhat(what) + ".";
+    }
+    if (warn && !shown.empty()) warn(shown);
+    return !shown.empty();
+}
+
 }  // namespace
 
 std::unique_ptr<TAppContext> InitializeApplication(const std::string& exeName, TRegistryStore& store) {
@@ -81,14 +103,17 @@ std::vector<std::string> TakeStoreNotices(TAppContext& context) {
 }
 
 TSettingsEnd FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode,
-                                 const TStoreBusyQuestion& askRetry, std::ostream* err) {
+                                 const TStoreBusyQuestion& askRetry, std::ostream* err,
+                                 const TStoreFailureNotice& warn) {
     TSettingsEnd end = TSettingsEnd::Kept;
     if (context && mode == TFinalizeMode::SaveState && hasApplication()) {
         const TQBApplication& app = application();
         context->Store.EndRun();
         context->Options.Save(context->Store, app.RegRoot, app.RegAppKey);
         context->Favorites.Save(context->Store, app.RegRoot, FavoritesKey(app.RegAppKey));
-        end = keepSettings(context->Store, context->StoreWaitAtEnd, askRetry, err ? *err : std::cerr);
+        std::ostream& told = err ? *err : std::cerr;
+        end = keepSettings(context->Store, context->StoreWaitAtEnd, askRetry, told);
+        if (tellFailedSaves(context->Store, warn, told)) end = TSettingsEnd::NotKept;
     } else if (context) {
         // Writes kept back while another process held the store get their last chance.
         context->Store.FlushDeferred();

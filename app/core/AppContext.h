@@ -67,18 +67,26 @@ std::vector<std::string> TakeStoreNotices(TAppContext& context);
 // without them.
 using TStoreBusyQuestion = std::function<bool(const std::string& message)>;
 
+// Told, where someone sees it, when some of the run's settings could not be saved for a
+// reason other than a busy store (a full disk, an I/O error): the store's path, the reason
+// and what was not saved.
+using TStoreFailureNotice = std::function<void(const std::string& message)>;
+
 // What became of the run's settings at its end.
 enum class TSettingsEnd {
     Kept,       // in the store (or nothing to keep)
     LeftByUser, // the store stayed busy and the user chose to end without them
-    NotKept     // the store stayed busy and no one was there to ask: said on stderr
+    NotKept     // the store stayed busy and no one was there to ask, or refused a write for
+                // another reason: said on stderr
 };
 
 // Saves what the mode keeps (the options, then the favourites), then takes the descriptor
 // back. At a window's end (SaveState) every change a busy store kept back is waited for
 // once more (kStoreWaitAtEnd); while some remain, `askRetry` is asked (when given), and
-// what is finally not saved is said on `err`.
+// what is finally not saved is said on `err`. Settings the store refused for any other
+// reason are said on `err` too, and shown through `warn` (when given).
 TSettingsEnd FinalizeApplication(std::unique_ptr<TAppContext> context, TFinalizeMode mode,
-                                 const TStoreBusyQuestion& askRetry = {}, std::ostream* err = nullptr);
+                                 const TStoreBusyQuestion& askRetry = {}, std::ostream* err = nullptr,
+                                 const TStoreFailureNotice& warn = {});
 
 }  // namespace gs

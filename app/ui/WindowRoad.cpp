@@ -55,4 +55,18 @@ bool AskToRetryStoreSave(const std::string& message) {
     return false;
 }
 
+void WarnStoreSaveFailed(const std::string& message) {
+    // As for the busy store's box: the window's loop has ended, and only the user's answer
+    // may end this one.
+    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QMessageBox box(QMessageBox::Warning, kAppTitle, QString::fromStdString(message), QMessageBox::Ok);
+    box.setObjectName("StoreFailedBox");
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.adjustSize();
+    CenterOnScreen(&box);
+    for (int asked = 0; asked < 100 && !box.clickedButton(); ++asked) box.exec();
+}
+
 }  // namespace gs

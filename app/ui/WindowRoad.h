@@ -22,5 +22,8 @@ TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& comman
 // The teardown's question when the store is still held at the window's end: a warning box
 // with the message, Retry (the default) and Cancel; true for Retry.
 bool AskToRetryStoreSave(const std::string& message);
+// A plain warning box over the window's end: some settings could not be saved (the
+// message says which and why); OK ends it.
+void WarnStoreSaveFailed(const std::string& message);
 
 }  // namespace gs

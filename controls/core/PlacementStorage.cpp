@@ -58,7 +58,8 @@ TRegIniStorage::TRegIniStorage(TRegistryStore& store, RegRootId root, std::strin
         tx_.emplace(store.begin(TRegistryStore::Mode::Write));
     } catch (const ERegistryBusy&) {
         busy_ = true;
-    } catch (const ERegistryError&) {
+    } catch (const ERegistryError& e) {
+        failure_ = e.what();
     }
 }
 
@@ -95,8 +96,9 @@ void TRegIniStorage::change(TStep step) {
     } catch (const ERegistryBusy&) {
         busy_ = true;  // kept in steps_, for later
         tx_.reset();
-    } catch (const ERegistryError&) {
+    } catch (const ERegistryError& e) {
         refused_ = true;
+        failure_ = e.what();
         tx_.reset();
     }
 }
@@ -125,19 +127,24 @@ bool TRegIniStorage::Close() {
         try {
             if (!readOnly_) tx_->Commit();
             tx_.reset();
+            if (!readOnly_ && !refused_ && !steps_.empty()) store_.ClearFailedWrite(what_);
             return true;
         } catch (const ERegistryBusy&) {
             busy_ = true;
-        } catch (const ERegistryError&) {
+        } catch (const ERegistryError& e) {
+            failure_ = e.what();
         }
         tx_.reset();
     }
-    if (busy_ && !refused_ && !steps_.empty())
+    if (steps_.empty()) return false;
+    if (busy_ && !refused_)
         store_.DeferWrite(
             [steps = std::exchange(steps_, {})](TRegTransaction& t) {
                 for (const TStep& step : steps) step(t);
             },
             what_);
+    else if (!failure_.empty())
+        store_.NoteFailedWrite(what_, failure_);  // these writes are lost: the end tells them
     return false;
 }
 

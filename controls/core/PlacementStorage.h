@@ -65,6 +65,7 @@ private:
     std::string what_;
     bool refused_ = false;  // a write was refused: the transaction is gone, nothing is kept
     bool busy_ = false;     // another process held the store: steps_ are handed over at Close
+    std::string failure_;   // why the store refused this storage's writes (not busy), for telling
     std::optional<TRegTransaction> tx_;
     std::vector<TStep> steps_;  // every write, to be made again later should the store be busy
 };

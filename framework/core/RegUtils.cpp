@@ -43,10 +43,12 @@ bool RegChange(TRegistryStore& store, TRegistryStore::DeferredWrite body, std::s
         TRegTransaction t = store.begin(Mode::Write);
         body(t);
         t.Commit();
+        if (!what.empty()) store.ClearFailedWrite(what);
         return true;
     } catch (const ERegistryBusy&) {
         store.DeferWrite(std::move(body), std::move(what));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        store.NoteFailedWrite(what, e.what());
     }
     return false;
 }

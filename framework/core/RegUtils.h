@@ -21,7 +21,8 @@ using StringList = std::vector<std::string>;
 // `body` as one write transaction. One refused only because another process holds the
 // store is kept by the store (named `what`, to tell the user should it never be made) and
 // made later in the run, so `body` owns what it writes; false then, as for any failure
-// (a failing body throws, and everything it wrote is undone).
+// (a failing body throws, and everything it wrote is undone). A named change refused for
+// another reason is noted in the store with that reason (NoteFailedWrite).
 bool RegChange(TRegistryStore& store, TRegistryStore::DeferredWrite body, std::string what = {});
 
 std::string RegReadString(TRegistryStore& store, RegRootId root, std::string_view key, std::string_view name,

@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <sstream>
 
 #include "app/core/AppContext.h"
@@ -228,4 +235,50 @@ TEST(Startup, AStoreHeldForTheWholeRunIsNotAskedAboutAtTheEnd) {
     EXPECT_EQ(end, TSettingsEnd::Kept);
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(err.str(), "");
+}
+
+// The end of a window run in a child whose files cannot grow past 1 KiB (as on a full disk):
+// what the end reported and said, or why the child could not make the failure.
+std::string endWhereFilesCannotGrow(const std::string& file, const std::string& probe) {
+    TRegistryStore store(file);
+    auto context = InitializeApplication("/usr/bin/glyphscope", store);
+    context->Options.MRULimit = 6;
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1024, 1024};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return "setrlimit failed";
+    const int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const std::string page(4096, 'x');
+    const bool refused = fd >= 0 && pwrite(fd, page.data(), page.size(), 4096) < 0 && errno == EFBIG;
+    if (fd >= 0) close(fd);
+    if (!refused) return "a write past the limit was not refused";
+    std::ostringstream err;
+    const TSettingsEnd end = FinalizeApplication(std::move(context), TFinalizeMode::SaveState, nullptr, &err);
+    return (end == TSettingsEnd::NotKept ? "NotKept|" : end == TSettingsEnd::Kept ? "Kept|" : "LeftByUser|") + err.str();
+}
+
+// A store that refuses the end's saves for a reason other than being busy: the end names
+// what it could not save with SQLite's reason and reports the settings not kept.
+TEST(Startup, SavesRefusedAtTheEndAreToldWithTheirReasonNeverAsKept) {
+    gstest::TempDir dir;
+    const std::string file = dir / "registry.sqlite3";
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        const std::string report = endWhereFilesCannotGrow(file, dir / "probe");
+        _exit(write(pipeEnds[1], report.data(), report.size()) == ssize_t(report.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, std::size_t(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+    EXPECT_EQ(report, "NotKept|glyphscope: the settings store " + file +
+                          " could not be written (disk I/O error); not saved: the options and the favourites\n");
+    EXPECT_NE(RegReadInteger(*std::make_unique<TRegistryStore>(file), kAppRegRoot, kOptionsKey, "MRULimit", 0), 6);
 }

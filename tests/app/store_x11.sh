@@ -10,6 +10,8 @@
 #   and recent folders are kept all the same, with no box; held on, a box names the store and
 #   what is not saved: Retry once sqlite3 has let go saves them, Cancel ends without them and
 #   the store stays as it was;
+# - the store's file cannot grow (a file-size limit, as on a full disk) as the window closes:
+#   a warning box and stderr name what was not saved and why, and the run ends with 3;
 # - a store of ours whose values table lacks a column: told in a box as damaged, moved aside
 #   whole, and the run goes on with a new store.
 # Each run ends by closing its window once the box is answered. Each road has an X server of
@@ -18,7 +20,7 @@ set -u
 PROBE=$1; WORK=$2; ROAD=${3:-}
 if [ -z "$ROAD" ]; then
   status=0
-  for road in readonly busy held retry cancel layout; do
+  for road in readonly busy held retry cancel full layout; do
     bash "$0" "$PROBE" "$WORK/$road" "$road"; rc=$?
     [ $rc = 77 ] && exit 77
     status=$((status + rc))
@@ -122,21 +124,28 @@ box_then_exit busy $pid
 [ "$(stored)" = "$before" ] || fail "the busy start changed the store: $(diff <(echo "$before") <(stored))"
 fi
 
-if [ "$ROAD" = held ] || [ "$ROAD" = retry ] || [ "$ROAD" = cancel ]; then
+if [ "$ROAD" = held ] || [ "$ROAD" = retry ] || [ "$ROAD" = cancel ] || [ "$ROAD" = full ]; then
 # The run lists a folder (a recent folder of its own), stands its window elsewhere, and
 # finds the options' MRULimit gone from the store: its end writes all three back.
 mkdir icons
 /usr/bin/convert-im6.q16 -size 16x16 xc:red icons/red.ico || fail "no icon made"
 sqlite3 "$GLYPHSCOPE_REGISTRY" "DELETE FROM reg_values WHERE name = 'MRULimit'"
 before=$(stored)
-"$GS" "/X:$WORK/icons" >$ROAD.out 2>&1 &
+if [ "$ROAD" = full ]; then
+  # Files written past 1 KiB are refused (EFBIG, as a full disk refuses them): proved first.
+  ( trap '' XFSZ; ulimit -f 1
+    dd if=/dev/zero of=probe bs=4096 count=1 seek=1 2>/dev/null && exit 98
+    exec "$GS" "/X:$WORK/icons" ) >$ROAD.out 2>&1 &
+else
+  "$GS" "/X:$WORK/icons" >$ROAD.out 2>&1 &
+fi
 pid=$!
 XS_SEEN="cat $ROAD.out; xs_names" xs_no_splash glyphscope >/dev/null
 id=$(xp_main_window) || { fail "no main window: $(cat $ROAD.out)"; xp_stop $pid; exit $failures; }
 xdotool windowmove "$id" 150 90
 _moved() { [ "$(xp_origin "$id" | cut -d' ' -f1)" -ge 150 ]; }
 XS_SEEN="xp_origin $id" xs_wait "the window at its new place" _moved || fail "the window did not move"
-hold
+[ "$ROAD" = full ] || hold
 closed=${EPOCHREALTIME/./}
 # Closed by the keys a user presses, on the window that has the keyboard: a key sent to a
 # window (--window) leaves Alt down in the server for the keys that follow.
@@ -155,7 +164,7 @@ if ! xs_exit $pid; then fail "still running once the store was free"; xp_stop $p
 elif [ "$XS_RC" != 0 ]; then fail "exit status $XS_RC: $(cat held.out)"; fi
 fi
 
-if [ "$ROAD" = retry ] || [ "$ROAD" = cancel ]; then
+if [ "$ROAD" = retry ] || [ "$ROAD" = cancel ] || [ "$ROAD" = full ]; then
 XS_SEEN="cat $ROAD.out; xs_names" xs_wait "the store's box" store_box || fail "no box while the store stayed held"
 box=$(store_box) || fail "$ROAD: the store's box went by itself: $(cat $ROAD.out)"
 xs_shot "$ROAD.png"
@@ -177,7 +186,8 @@ for try in 1 2 3 4 5 6 7 8 9 10; do
 done
 _answered || fail "$ROAD: the box was not answered"
 if ! xs_exit $pid; then fail "$ROAD: still running after the box"; xp_stop $pid
-elif [ "$XS_RC" != 0 ]; then fail "$ROAD: exit status $XS_RC: $(cat $ROAD.out)"; fi
+elif [ "$XS_RC" = 98 ]; then fail "$ROAD: the file-size limit did not refuse a write"
+elif [ "$XS_RC" != "$([ "$ROAD" = full ] && echo 3 || echo 0)" ]; then fail "$ROAD: exit status $XS_RC: $(cat $ROAD.out)"; fi
 [ "$ROAD" = cancel ] && let_go
 fi
 
@@ -193,6 +203,12 @@ if [ "$ROAD" = cancel ]; then
 [ "$(stored)" = "$before" ] || fail "the cancelled end changed the store: $(diff <(echo "$before") <(stored))"
 grep -q "is busy (another program is using it); not saved: the window's place, panels and toolbars, the recent folders" \
   cancel.out || fail "what was not saved was not said: $(cat cancel.out)"
+fi
+
+if [ "$ROAD" = full ]; then
+[ "$(stored)" = "$before" ] || fail "the refused end changed the store: $(diff <(echo "$before") <(stored))"
+grep -q "could not be written (.*); not saved: the window's place, panels and toolbars, the recent folders" \
+  full.out || fail "what was not saved was not said: $(cat full.out)"
 fi
 
 if [ "$ROAD" = layout ]; then
