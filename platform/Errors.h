@@ -3,8 +3,10 @@
 // Each carries a user-readable message; callers that only care about "could not read"
 // catch std::exception.
 #include <cstddef>
+#include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace gs {
 
@@ -42,10 +44,15 @@ public:
     using EPlatformError::EPlatformError;
 };
 
-// A block of memory could not be had.
-class EOutOfMemory : public EPlatformError {
+// A block of memory could not be had. An allocation failure as every out-of-memory handler
+// of the program catches it (the reader's, the job's, the scan's), naming the size.
+class EOutOfMemory : public std::bad_alloc {
 public:
-    using EPlatformError::EPlatformError;
+    explicit EOutOfMemory(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
 };
 
 // An index outside a list, as every list of the program says it.

@@ -7,8 +7,8 @@
 namespace gs {
 
 // A zeroed block of `size` bytes from the heap; the caller owns it, and it is freed with its
-// owner. A size no allocation can meet gives EOutOfMemory, which names the size, rather than
-// an allocation failure that the readers' callers would not recognise as one.
+// owner. A size no allocation can meet gives EOutOfMemory, an allocation failure that names
+// the size.
 TBytes AllocateMemory(std::uint64_t size);
 
 }  // namespace gs

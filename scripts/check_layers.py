@@ -129,10 +129,10 @@ def unlayered(relative):
     return relative.split("/")[0] in UNLAYERED
 
 
-def unplaced_violations(root):
+def unplaced_violations(root, files):
     """Folders holding sources (or a CMakeLists.txt) that the order does not name."""
     folders = {}
-    for path in checked_files(root, "*"):
+    for path in files:
         relative = path.relative_to(root).as_posix()
         if (path.suffix in SOURCES or path.name == "CMakeLists.txt") and relative != "CMakeLists.txt" \
                 and not unlayered(relative) and folder_of(relative) is None:
@@ -256,14 +256,15 @@ def link_violations(root):
 
 def violations(root):
     found = []
-    for path in checked_files(root, "*"):
+    files = checked_files(root, "*")
+    for path in files:
         relative = path.relative_to(root).as_posix()
         if path.suffix not in SOURCES:
             continue
         own = folder_of(relative)
         if own is not None:  # tests, benchmarks and fuzz targets may reach any layer
             found += include_violations(root, path, relative, own)
-    return found + unplaced_violations(root) + link_violations(root)
+    return found + unplaced_violations(root, files) + link_violations(root)
 
 
 def main():

@@ -83,8 +83,7 @@ TBatchExport::FileCounts TBatchExport::ExportFile(const std::filesystem::path& p
             if (!writer_.Write(*library.Icons.GetIcon(i), name)) continue;
             ++counts.Saved;
             const std::filesystem::path file = writer_.OutputFile(name);
-            names_.Written(file);
-            if (!output.Take(std::filesystem::file_size(file))) {
+            if (!output.Take(names_.Written(file))) {
                 counts.Error = output.Reason();
                 break;
             }

@@ -21,9 +21,11 @@ std::filesystem::path TBatchNames::NextIcon() {
     }
 }
 
-void TBatchNames::Written(const std::filesystem::path& file) {
+std::uintmax_t TBatchNames::Written(const std::filesystem::path& file) {
     struct stat own {};
-    if (::lstat(file.c_str(), &own) == 0) written_.emplace(own.st_dev, own.st_ino);
+    if (::lstat(file.c_str(), &own) != 0) return std::filesystem::file_size(file);  // raises with the reason
+    written_.emplace(own.st_dev, own.st_ino);
+    return std::uintmax_t(own.st_size);
 }
 
 bool TBatchNames::writtenThisRun(const std::filesystem::path& file) const {

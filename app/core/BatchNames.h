@@ -30,8 +30,8 @@ public:
     // The name of the file's next icon, without the extension.
     std::filesystem::path NextIcon();
     // A file the run wrote (under a name NextIcon gave, with the extension): no later name
-    // of the run lands on it.
-    void Written(const std::filesystem::path& file);
+    // of the run lands on it. Gives its size, what the run's output budget counts.
+    std::uintmax_t Written(const std::filesystem::path& file);
 
 private:
     bool writtenThisRun(const std::filesystem::path& file) const;

@@ -33,40 +33,42 @@ TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& comman
     return {status, TFinalizeMode::SaveState};
 }
 
-bool AskToRetryStoreSave(const std::string& message) {
-    // The window's loop has ended, and nothing may end this box but the user's answer: a quit
-    // its last windows still left queued, or one posted as a window of the program closes
-    // behind the box (a floating bar, a deferred deletion), would end the box's loop at once as
-    // if it had been cancelled, and the run's settings would be lost unasked.
+namespace {
+
+// Shows a box once the window's loop has ended, and lets nothing but the user's answer end it:
+// a quit its last windows still left queued, or one posted as a window of the program closes
+// behind the box (a floating bar, a deferred deletion), would end the box's loop at once as if
+// it had been cancelled, and the run's settings would be gone unasked. A loop ended by
+// anything but a button (Esc and the title bar's close are the escape button's) asks again.
+QAbstractButton* AnswerAfterTheWindow(QMessageBox& box) {
     QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
     QApplication::setQuitOnLastWindowClosed(false);
+    box.adjustSize();
+    CenterOnScreen(&box);
+    for (int asked = 0; asked < 100; ++asked) {
+        box.exec();
+        if (QAbstractButton* answer = box.clickedButton()) return answer;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+bool AskToRetryStoreSave(const std::string& message) {
     QMessageBox box(QMessageBox::Warning, kAppTitle, QString::fromStdString(message),
                     QMessageBox::Retry | QMessageBox::Cancel);
     box.setObjectName("StoreBusyBox");
     box.setDefaultButton(QMessageBox::Retry);
     box.setEscapeButton(QMessageBox::Cancel);
-    box.adjustSize();
-    CenterOnScreen(&box);
-    // A loop ended by anything but a button (Esc and the title bar's close are Cancel's) asks again.
-    for (int asked = 0; asked < 100; ++asked) {
-        box.exec();
-        if (QAbstractButton* answer = box.clickedButton()) return answer == box.button(QMessageBox::Retry);
-    }
-    return false;
+    return AnswerAfterTheWindow(box) == box.button(QMessageBox::Retry);
 }
 
 void WarnStoreSaveFailed(const std::string& message) {
-    // As for the busy store's box: the window's loop has ended, and only the user's answer
-    // may end this one.
-    QCoreApplication::removePostedEvents(QCoreApplication::instance(), QEvent::Quit);
-    QApplication::setQuitOnLastWindowClosed(false);
     QMessageBox box(QMessageBox::Warning, kAppTitle, QString::fromStdString(message), QMessageBox::Ok);
     box.setObjectName("StoreFailedBox");
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);
-    box.adjustSize();
-    CenterOnScreen(&box);
-    for (int asked = 0; asked < 100 && !box.clickedButton(); ++asked) box.exec();
+    AnswerAfterTheWindow(box);
 }
 
 }  // namespace gs
