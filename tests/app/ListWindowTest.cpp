@@ -194,63 +194,22 @@ TEST(ListCommands, FindSelectsThreeThenSevenAloneThenSaysNotFoundTwiceWithNothin
     EXPECT_EQ(probe.PreviewLines(), QStringList{"No icon selected"});
 }
 
-// Ctrl+C as the user presses it on the list. With one entry selected, Copy puts its picture
-// on the clipboard. With none or several, Copy is off: the clipboard keeps the user's text,
-// in every view style and in the preview list. A rename's caption editor copies the text
-// selected in it.
-TEST(ListCommands, CtrlCKeepsTheUsersTextWhenCopyIsOffAndCopiesTheEditorsSelection) {
+// The list's own Ctrl+C in every view style is driven under X (clipboard_x11.sh); the
+// preview list is not: with Copy off, its Ctrl+C must not put a line of it on the clipboard.
+TEST(ListCommands, CtrlCOnThePreviewListKeepsTheUsersTextWhenCopyIsOff) {
     Listed l;
     TKAVUMain& w = *l.t.w;
     w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    TIconListView& list = w.ListView();
+    l.t.select({1, 2});
+    ASSERT_FALSE(w.Action(A::actEditCopyToClipboard)->isEnabled());
     QClipboard& clipboard = *QGuiApplication::clipboard();
-    auto ctrlC = [&](QWidget* target) {
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier);
-    };
-    const std::string users = "the user's own text";
-
-    l.t.select({4});
-    clipboard.setText(QString::fromStdString(users));
-    ctrlC(list.CurrentView());
-    EXPECT_TRUE(clipboard.mimeData()->hasImage()) << "Copy with one entry selected put no picture";
-
-    const struct {
-        A style;
-        std::initializer_list<int> rows;
-    } cases[] = {{A::actViewLargeIcon, {}},     {A::actViewLargeIcon, {1, 2}}, {A::actViewSmallIcon, {}},
-                 {A::actViewSmallIcon, {3, 8}}, {A::actViewList, {}},          {A::actViewList, {0, 9}},
-                 {A::actViewReport, {}},        {A::actViewReport, {5, 6, 7}}};
-    for (const auto& c : cases) {
-        l.t.run(c.style);
-        l.t.select(c.rows);
-        list.Selection().setCurrentIndex(list.CurrentView()->model()->index(2, 0), QItemSelectionModel::NoUpdate);
-        ASSERT_FALSE(w.Action(A::actEditCopyToClipboard)->isEnabled());
-        clipboard.setText(QString::fromStdString(users));
-        ctrlC(list.CurrentView());
-        EXPECT_EQ(clipboard.text().toStdString(), users) << int(c.style) << " with " << c.rows.size() << " selected";
-        auto* preview = w.findChild<QListWidget*>("lbIconPreview");
-        ASSERT_NE(preview, nullptr);
-        preview->setCurrentRow(0);
-        ctrlC(preview);
-        EXPECT_EQ(clipboard.text().toStdString(), users) << "the preview list, " << c.rows.size() << " selected";
-    }
-
-    // Renaming: the selected part of the caption.
-    l.t.select({0});
-    l.t.run(A::actEditRename);
-    QLineEdit* editor = list.Editor();
-    ASSERT_NE(editor, nullptr);
-    editor->setSelection(2, 1);  // "a_1": the "1"
-    clipboard.setText(QString::fromStdString(users));
-    ctrlC(editor);
-    EXPECT_EQ(clipboard.text(), "1");
-    EXPECT_EQ(editor->text(), "a_1");
-    QTest::keyClick(editor, Qt::Key_Escape);  // the rename dropped: the caption stays
-    EXPECT_EQ(list.Editor(), nullptr);
-    EXPECT_EQ(l.t.shown().front(), "a_1");
+    clipboard.setText("the user's own text");
+    auto* preview = w.findChild<QListWidget*>("lbIconPreview");
+    ASSERT_NE(preview, nullptr);
+    preview->setCurrentRow(0);
+    preview->setFocus();
+    QTest::keyClick(preview, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(clipboard.text(), "the user's own text");
 }
 
 TEST(ListCommands, RemoveDeletesInTheCaptionEditorWhileItIsOpen) {

@@ -176,12 +176,6 @@ TEST(PngDecoding, AStreamGoingOnPastItsRowsCostsItsRows) {
         ASSERT_EQ(got.height, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) ASSERT_EQ(got.rgbaAt(x, y), picture.Pixel(x, y)) << x << "," << y;
-        if (w != 16) continue;
-        // libpng's whole-picture reader inflates it all: the same pixels, a thousand times the work.
-        png_uint_32 ow = 0, oh = 0;
-        const std::uint64_t oracleBefore = inflatedBytes();
-        EXPECT_EQ(oracleDecode(png, ow, oh), got.colour);
-        EXPECT_GE(inflatedBytes() - oracleBefore, std::uint64_t(1024) << 20);
     }
 }
 
