@@ -52,6 +52,8 @@ TBatchResult TBatchExport::ExtractFiles() {
                 break;
             }
         }
+    } catch (const ESourceMissing& e) {
+        out.End = TJobEnd::Failure(e.Path, e.what());
     } catch (const std::exception& e) {
         out.End = TJobEnd::Failure(current, e.what());
     }

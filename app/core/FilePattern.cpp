@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view kAnyExtension = ".*";
 // The folder itself is named where the failure is told.
 constexpr const char* kFolderUnreadable = "The folder cannot be read: ";
+constexpr const char* kFolderMissing = "No such folder.";
+constexpr const char* kFileMissing = "No such file or folder.";
 
 // Greedy wildcard match with one backtracking point: linear in practice, never exponential.
 bool wildcardMatch(const std::vector<std::string_view>& pat, const std::vector<std::string_view>& name) {
@@ -73,14 +75,17 @@ std::vector<std::filesystem::path> ListMatchingFiles(const TFileSpecParts& spec)
     const TFolderListing listing = ListFolder(folder);
     if (listing.Names.empty() && (listing.Error == std::errc::no_such_file_or_directory ||
                                   listing.Error == std::errc::not_a_directory))
-        return {};
+        throw ESourceMissing(folder.string(), kFolderMissing);
     if (listing.Error) throw EFOpenError(kFolderUnreadable + listing.Error.message());
     std::vector<std::filesystem::path> files;
+    bool named = false;  // whether an entry of any kind has the name given without wildcards
     for (const std::string& name : listing.Names) {
-        if (name.starts_with('.') || !MatchesFileSpec(spec.Pattern, name)) continue;
+        if (!MatchesFileSpec(spec.Pattern, name)) continue;
+        named = true;
         // Only files of data: never a FIFO, a device or a file of /proc that never ends.
-        if (IsDataFile(folder / name)) files.push_back(spec.Folder + name);
+        if (!name.starts_with('.') && IsDataFile(folder / name)) files.push_back(spec.Folder + name);
     }
+    if (exactName && !named) throw ESourceMissing(spec.Folder + spec.Pattern, kFileMissing);
     return files;
 }
 

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "platform/Errors.h"
 
 namespace gs {
 
@@ -23,11 +26,21 @@ bool MatchesFileSpec(std::string_view pattern, std::string_view name);
 // the same folder always meet its files in the same order.
 bool ListingOrderLess(const std::string& a, const std::string& b);
 
+// The source a pattern names is not there: its folder, or the one name it gives without
+// wildcards (a typo in a script), named by Path.
+class ESourceMissing : public EFOpenError {
+public:
+    ESourceMissing(std::string path, const char* reason) : EFOpenError(reason), Path(std::move(path)) {}
+    std::string Path;
+};
+
 // The regular files (links followed) of the folder whose names match the pattern, sorted
 // in listing order, read whole before the caller writes anything into the folder. Names
 // beginning with "." are left out, as are folders, FIFOs, devices and dangling links. A
-// folder that does not exist gives nothing; one that cannot be read raises EFOpenError. A
-// name without wildcards that names a regular file is that file, the folder not listed.
+// folder that does not exist, or a name without wildcards that nothing in the folder has,
+// raises ESourceMissing; a folder that cannot be read raises EFOpenError. A name without
+// wildcards that names a regular file is that file, the folder not listed; one that names
+// a folder or a FIFO exists and gives nothing.
 std::vector<std::filesystem::path> ListMatchingFiles(const TFileSpecParts& spec);
 
 }  // namespace gs

@@ -57,10 +57,13 @@ TEST(FileSpec, ListsOnlyRegularFilesSortedWithoutRegardToCaseThenByBytes) {
     EXPECT_EQ(namesOf(files), (std::vector<std::string>{"A.dll", "a.dll", "b.dll", "C.DLL", "link.dll"}));
     EXPECT_EQ(files.front(), dir.path / "A.dll");
 
-    EXPECT_TRUE(ListMatchingFiles(SplitFileSpec(dir.path.string() + "/nothere/*.*")).empty());
-    EXPECT_TRUE(ListMatchingFiles(SplitFileSpec(dir.path.string() + "/b.dll/*.*")).empty());
-    // A spec naming a folder finds nothing in it: there is no recursion.
+    // A spec naming a folder or a FIFO finds nothing in it: there is no recursion. One that
+    // names nothing there, or a folder that is not one, is said missing (the batch's test
+    // drives the rest).
     EXPECT_TRUE(ListMatchingFiles(SplitFileSpec(dir.path.string() + "/y.dll")).empty());
+    EXPECT_TRUE(ListMatchingFiles(SplitFileSpec(dir.path.string() + "/X.DLL")).empty());
+    EXPECT_THROW(ListMatchingFiles(SplitFileSpec(dir.path.string() + "/b.dll/*.*")), ESourceMissing);
+    EXPECT_THROW(ListMatchingFiles(SplitFileSpec(dir.path.string() + "/z.dll")), ESourceMissing);
 }
 
 TEST(BatchNaming, OutputNamesStayInTheTargetFolder) {
