@@ -22,23 +22,38 @@ std::string environment(const char* name) {
     return value ? value : "";
 }
 
-// The X client library's connect, error and disconnect calls, looked up at run time so
-// that the program does not depend on it for runs that never show a window. Runs on the
-// probe's own thread: a server that never answers leaves it blocked in the connect, with
-// the library loaded, until the process ends.
+// The X client library's calls for a connection and one round trip on it, looked up at run
+// time so that the program does not depend on it for runs that never show a window. A
+// server is reachable when it answers a request, not only the connection's setup: the
+// windows' library waits for its first reply without end. Runs on the probe's own thread:
+// a server that never answers leaves it blocked, with the library loaded, until the
+// process ends.
 bool xServerReachable(const std::string& display) {
     void* xcb = ::dlopen("libxcb.so.1", RTLD_NOW | RTLD_LOCAL);
     if (!xcb) return false;
+    struct Cookie {  // the library's request cookie: the request's sequence number
+        unsigned int Sequence;
+    };
     using Connect = void* (*)(const char*, int*);
     using HasError = int (*)(void*);
     using Disconnect = void (*)(void*);
+    using AskFocus = Cookie (*)(void*);
+    using FocusReply = void* (*)(void*, Cookie, void**);
     auto connect = reinterpret_cast<Connect>(::dlsym(xcb, "xcb_connect"));
     auto hasError = reinterpret_cast<HasError>(::dlsym(xcb, "xcb_connection_has_error"));
     auto disconnect = reinterpret_cast<Disconnect>(::dlsym(xcb, "xcb_disconnect"));
+    auto askFocus = reinterpret_cast<AskFocus>(::dlsym(xcb, "xcb_get_input_focus"));
+    auto focusReply = reinterpret_cast<FocusReply>(::dlsym(xcb, "xcb_get_input_focus_reply"));
     bool reachable = false;
-    if (connect && hasError && disconnect) {
+    if (connect && hasError && disconnect && askFocus && focusReply) {
         void* connection = connect(display.c_str(), nullptr);
-        reachable = connection && hasError(connection) == 0;
+        if (connection && hasError(connection) == 0) {
+            void* error = nullptr;
+            void* reply = focusReply(connection, askFocus(connection), &error);
+            reachable = reply != nullptr;
+            std::free(reply);
+            std::free(error);
+        }
         if (connection) disconnect(connection);  // a failed connection is freed the same way
     }
     ::dlclose(xcb);

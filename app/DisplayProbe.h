@@ -1,17 +1,17 @@
 #pragma once
 // Whether the display Qt would connect to can be reached. Qt ends the process when its
 // platform cannot connect, so the question is asked first, without Qt: a connection to
-// the X server (through the X client library, loaded only for this) or to the Wayland
-// socket. Platforms that need no server (offscreen, tests) are always reachable. A server
-// that takes the connection and never answers (one stopped, a dead tunnel) is waited for a
-// few seconds only, and a stop signal (Ctrl-C, SIGTERM, SIGHUP) ends the wait at once: the
-// display then counts as not reachable.
+// the X server and one request answered on it (through the X client library, loaded only
+// for this) or to the Wayland socket. Platforms that need no server (offscreen, tests) are
+// always reachable. A server that takes the connection and never answers it or the request
+// (one stopped, a dead tunnel) is waited for a few seconds only, and a stop signal (Ctrl-C,
+// SIGTERM, SIGHUP) ends the wait at once: the display then counts as not reachable.
 #include <chrono>
 #include <string>
 
 namespace gs {
 
-// How long a display may take to answer the connection.
+// How long a display may take to answer the connection and a request.
 constexpr std::chrono::seconds kDisplayAnswerWait{5};
 
 struct TDisplayProbe {

@@ -188,9 +188,12 @@ int run(int& argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const gs::TCommandLine commandLine = gs::ParseCommandLine(args);
     // A batch stopped by Ctrl-C or SIGTERM ends after the file it is writing, or at once
-    // while one of its boxes waits.
+    // before its walk begins and while one of its boxes waits.
     const bool refused = !commandLine.Refusal.empty();
     if (commandLine.Mode == gs::TRunMode::rmBatch || refused) gs::InstallStopSignals();
+    // Until the walk begins, the run may wait where no flag is looked at: for the display, or
+    // in the windows' library connecting to one that stopped answering after it was asked.
+    if (commandLine.Mode == gs::TRunMode::rmBatch) gs::EndAtOnceUntilTheBatchBegins();
     TProgramWindows windows(argc, argv);
     if (refused) {
         showRefusal(windows, commandLine.Refusal);

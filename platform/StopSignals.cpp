@@ -27,10 +27,24 @@ char g_temporary[PATH_MAX];
 std::atomic<bool> g_claimed{false};
 std::atomic<bool> g_published{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the handler reads the flag");
+// The line said by a signal that ends the process at once, while one is set.
+std::atomic<const char*> g_endAtOnce{nullptr};
+static_assert(std::atomic<const char*>::is_always_lock_free, "the handler reads the line");
+
+// `line` on stderr; safe in a signal handler.
+void writeLine(const char* line) {
+    std::size_t length = 0;
+    while (line[length] != '\0') ++length;
+    const int saved = errno;
+    (void)!::write(STDERR_FILENO, line, length);
+    errno = saved;
+}
 
 // Only async-signal-safe calls here.
 extern "C" void onStopSignal(int signal) {
-    if (g_stopSignal == 0) {
+    const char* endLine = g_endAtOnce.load();
+    if (endLine) writeLine(endLine);
+    if (g_stopSignal == 0 && !endLine) {
         g_stopSignal = signal;
         const int saved = errno;
         if (g_wake[1] >= 0) (void)!::write(g_wake[1], "s", 1);  // a full pipe already wakes
@@ -76,6 +90,17 @@ void EndByStopSignal(int signal) {
     std::raise(signal);
     ::_exit(128 + signal);  // the signal was blocked or ignored by whoever started us
 }
+
+void EndAtOnceOnStopSignal(const char* line) {
+    // Set before the flag is read: a signal either finds the line or has set the flag.
+    g_endAtOnce.store(line);
+    if (const int signal = g_stopSignal) {
+        writeLine(line);
+        EndByStopSignal(signal);
+    }
+}
+
+void AskToStopOnStopSignal() { g_endAtOnce.store(nullptr); }
 
 TTemporaryInFlight::TTemporaryInFlight(const char* path) {
     if (std::strlen(path) >= sizeof g_temporary || g_claimed.exchange(true)) return;

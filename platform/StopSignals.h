@@ -20,6 +20,15 @@ int StopSignalWakeFd();
 // Ends the process as the signal would have without a handler (the parent sees it).
 [[noreturn]] void EndByStopSignal(int signal);
 
+// Until AskToStopOnStopSignal, a stop signal ends the process at once, as EndByStopSignal,
+// after writing `line` (kept by the caller for as long as the mode lasts) on stderr: for
+// the time before a run's own work begins, when the run may wait in a call that never looks
+// at the flag (a display that never answers) and has nothing half written. A signal that
+// came before this call ends the process here.
+void EndAtOnceOnStopSignal(const char* line);
+// A stop signal asks the run to stop again, as after InstallStopSignals.
+void AskToStopOnStopSignal();
+
 // The one named temporary file in flight, removed by a second signal. Only one file is
 // tracked at a time: a second writer meanwhile is not tracked (its name stays its own).
 class TTemporaryInFlight {

@@ -21,6 +21,8 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+constexpr const char* kMsgStoppedBeforeBatch = "stopped by a signal before the batch began.";
+
 }  // namespace
 
 TBatchExport::TBatchExport(const TBatchJob& job, IBatchObserver& observer)
@@ -30,6 +32,8 @@ TBatchExport::TBatchExport(const TBatchJob& job, IBatchObserver& observer)
       names_(job.TargetDir, BatchFormatExtension(job.Format)) {}
 
 TBatchResult TBatchExport::ExtractFiles() {
+    // From here a stop signal lets the file being written be finished.
+    AskToStopOnStopSignal();
     TBatchResult out;
     const TFileSpecParts spec = SplitFileSpec(job_.FileSpec);
     std::string current = spec.Folder.empty() ? std::string(".") : spec.Folder;
@@ -106,11 +110,11 @@ std::string BatchResultMessage(TBatchFormat format, int foundTotal, int savedTot
 int ReportBatchOutcome(const TBatchJob& job, const TBatchResult& outcome, IMessageBoxes& boxes,
                        const TQBApplication& app, std::ostream& err) {
     if (outcome.End.Signal != 0) {
-        err << kMessagePrefix << "stopped by a signal";
+        err << kMessagePrefix;
         if (outcome.FilesTaken == 0)
-            err << " before the batch began.";
+            err << kMsgStoppedBeforeBatch;
         else
-            err << "; " << BatchResultMessage(job.Format, outcome.FoundTotal, outcome.SavedTotal);
+            err << "stopped by a signal; " << BatchResultMessage(job.Format, outcome.FoundTotal, outcome.SavedTotal);
         err << std::endl;
         return 1;
     }
@@ -130,6 +134,11 @@ int ReportBatchOutcome(const TBatchJob& job, const TBatchResult& outcome, IMessa
 void TBatchFailureLine::ShowQBMessageDetails(const std::string& msg, const std::string& details, const std::string&,
                                              std::uint8_t, std::uint8_t, const std::string&, bool) {
     err_ << kMessagePrefix << msg << ' ' << oneLine(details) << std::endl;
+}
+
+void EndAtOnceUntilTheBatchBegins() {
+    static const std::string line = std::string(kMessagePrefix) + kMsgStoppedBeforeBatch + "\n";
+    EndAtOnceOnStopSignal(line.c_str());
 }
 
 int RunBatch(const TBatchJob& job, IBatchObserver& observer, IMessageBoxes& boxes, const TQBApplication& app,

@@ -100,6 +100,12 @@ private:
     std::ostream& err_;
 };
 
+// From here until the walk begins (ExtractFiles), a stop signal ends the program at once,
+// saying that it was stopped before the batch began: what comes first (the settings, the
+// display, the windows' library connecting to it) may wait where no flag is looked at, and
+// writes nothing a stop could leave half done.
+void EndAtOnceUntilTheBatchBegins();
+
 // ExtractFiles and ReportBatchOutcome in one, for runs without a window of their own.
 int RunBatch(const TBatchJob& job, IBatchObserver& observer, IMessageBoxes& boxes, const TQBApplication& app,
              std::ostream& err);

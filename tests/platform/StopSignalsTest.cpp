@@ -70,3 +70,38 @@ TEST(StopSignals, TheFirstSignalWakesAWaiterAndUninstalledSignalsEndAtOnce) {
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 }
+
+// Before a run's work begins a signal ends the process at once, saying the line given, and
+// one that came before the line was given ends it there; once the work begins a signal only
+// asks it to stop.
+TEST(StopSignals, BeforeTheWorkBeginsASignalEndsAtOnceSayingSo) {
+    enum TWhen { RaisedBefore, RaisedDuring, RaisedAfter };
+    for (const TWhen when : {RaisedBefore, RaisedDuring, RaisedAfter}) {
+        int said[2];
+        ASSERT_EQ(::pipe(said), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::dup2(said[1], STDERR_FILENO);
+            InstallStopSignals();
+            if (when == RaisedBefore) ::raise(SIGTERM);
+            EndAtOnceOnStopSignal("stopped early\n");
+            if (when == RaisedAfter) AskToStopOnStopSignal();
+            ::raise(SIGTERM);
+            ::_exit(StopSignalReceived() == SIGTERM ? 0 : 3);
+        }
+        ::close(said[1]);
+        char text[64] = {};
+        const ssize_t length = ::read(said[0], text, sizeof text - 1);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(said[0]);
+        if (when == RaisedAfter) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            EXPECT_EQ(length, 0);
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << when << ' ' << status;
+            EXPECT_STREQ(text, "stopped early\n") << when;
+        }
+    }
+}
