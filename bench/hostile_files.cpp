@@ -12,7 +12,9 @@
 // a module of 40 groups naming one such image, an icon file of a PNG with 200 text chunks of a
 // megabyte of zeros each; a module of 2,000 groups each naming its own solid 1024 x 1024 PNG,
 // as made and followed by a 2 GB hole; a module of 20,000 groups naming one small image
-// followed by a 2 GB hole; and gigabyte files (holes) that are no icon, asked for their own icon.
+// followed by a 2 GB hole; gigabyte files (holes) that are no icon, asked for their own icon;
+// and modules and an icon library whose 20,000 groups all lead to one directory of 65,535
+// entries naming icons that are not there.
 //
 //   bench_hostile_files DIR           writes them
 //   bench_hostile_files --list FILE   lists FILE's icons as the main window's scan does
@@ -293,5 +295,9 @@ int main(int argc, char** argv) {
     withHole(root / "own-1gb-ico-entries" / "many.ico", std::uint64_t(1) << 30);
     put(root / "own-1gb-zeros", "zeros.bin", {});
     withHole(root / "own-1gb-zeros" / "zeros.bin", std::uint64_t(1) << 30);
+    const TBytes missing = groupOfMissingIcons(65535);
+    put(root / "pe-shared-directory", "shared.dll", makeSharedGroupData(false, 20000, missing, dibSpec(32, 32)));
+    put(root / "ne-shared-directory", "shared.exe", makeSharedGroupData(true, 20000, missing, dibSpec(32, 32)));
+    put(root / "icl-shared-directory", "shared.icl", makeSharedGroupData(true, 20000, missing, dibSpec(32, 32)));
     return 0;
 }

@@ -93,7 +93,8 @@ void writeNeSeeds(const fs::path& dir) {
 }
 
 // Shapes whose cost grows with their counts, for the module readers: groups all leading to
-// one language directory of as many entries, and many groups naming one large image.
+// one language directory of as many entries, many groups naming one large image, and groups
+// all leading to one icon-group directory of as many entries naming icons that are not there.
 void writeManyGroupSeeds(const fs::path& root) {
     const ImageSpec large = dibSpec(64, 32, 9);
     const gs::TBytes group = makeGroup({large}, {1});
@@ -106,7 +107,9 @@ void writeManyGroupSeeds(const fs::path& root) {
     const std::pair<std::string, gs::TBytes> seeds[] = {
         {"pe/shared-language.dll", makePeSharedLanguages(2000, 2000, dibSpec(16, 4))},
         {"pe/one-large-image.dll", makePeModule(pe)},
-        {"ne/one-large-image.icl", makeNeModule(ne, {}, 4)}};
+        {"ne/one-large-image.icl", makeNeModule(ne, {}, 4)},
+        {"pe/shared-directory.dll", makeSharedGroupData(false, 300, groupOfMissingIcons(300), dibSpec(16, 4))},
+        {"ne/shared-directory.icl", makeSharedGroupData(true, 300, groupOfMissingIcons(300), dibSpec(16, 4))}};
     for (const auto& [name, data] : seeds) {
         writeFile((root / name).string(), data);
         writeFile((root / "module" / fs::path(name).filename()).string(), data);

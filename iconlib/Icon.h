@@ -44,7 +44,8 @@ public:
     bool LoadFromWindow(TByteReader window, bool cursorToo = false);
     bool LoadFromWindow(TByteReader window, TImageDataPool& pool, bool cursorToo = false);
     // Reads the icon group `name` of a module: EResNotFound when the group is not there;
-    // an image whose icon resource is missing, or larger than any icon image, is left out.
+    // an image whose icon resource is missing, or larger than any icon image, is left out,
+    // its entry counted on the pool all the same.
     // Without a pool, the group alone is read within the module's budget; a reader of every
     // group passes one pool, so that images shared by groups are read once.
     bool LoadFromResource(const TPeModule& module, const TResourceName& name);

@@ -82,10 +82,11 @@ std::unique_ptr<TQBIconImage> TQBIconImage::TQBResourceIconImage(TByteReader& gr
                                                                  const std::string& what) {
     TIconImageHead head = TIconImageHead::read(group);
     const std::uint16_t id = group.U16();
-    auto resource = module.locate(RT_ICON, TResourceName::fromId(id));
-    if (!resource) return nullptr;
-    TSharedBytes data = pool.ImageData(*resource, 0, resource->Size(), iconBytes, what);
-    return data ? sizedFromData(head, std::move(data)) : nullptr;
+    const auto resource = module.locate(RT_ICON, TResourceName::fromId(id));
+    TSharedBytes data = resource ? pool.ImageData(*resource, 0, resource->Size(), iconBytes, what) : nullptr;
+    if (data) return sizedFromData(head, std::move(data));
+    pool.TakeEntryWithoutImage(what);
+    return nullptr;
 }
 
 std::unique_ptr<TQBIconImage> TQBIconImage::TQBICL16IconImage(const TIconImageHead& head, TSharedBytes block) {

@@ -59,8 +59,9 @@ public:
     // From a module's icon resource: `group` stands on a 14-byte entry of an icon-group
     // resource and is left just past it. The head is the entry's first 12 bytes, the data
     // the whole icon resource named by the entry's last field (nID). Null when the module
-    // has no such icon, or when the pool refuses its size; EReadError when the resource lies
-    // outside the file; EOverBudget, naming `what`, past the file's budget.
+    // has no such icon, or when the pool refuses its size, the entry then counted on the pool
+    // all the same; EReadError when the resource lies outside the file; EOverBudget, naming
+    // `what`, past the file's budget.
     static std::unique_ptr<TQBIconImage> TQBResourceIconImage(TByteReader& group, const TPeModule& module,
                                                               TImageDataPool& pool, std::uint64_t& iconBytes,
                                                               const std::string& what);

@@ -102,24 +102,30 @@ TByteReader TQB16BitReader::ResourceWindow(const NameInfo& rec) const {
     return TByteReader(*Stream).Window(offset, length);  // EReadError when it reaches past the file
 }
 
-void TQB16BitReader::AddGroupImage(TQBICL16Icon& icon, TByteReader& group, TImageDataPool& pool,
-                                   std::uint64_t& iconBytes, const std::string& what) {
-    TIconImageHead head = TIconImageHead::read(group);
-    const std::uint16_t id = group.U16();
+TSharedBytes TQB16BitReader::GroupImageData(const TIconImageHead& head, std::uint16_t id, TImageDataPool& pool,
+                                            std::uint64_t& iconBytes, const std::string& what) {
     const std::int32_t index = FindIconIndex(id);
-    if (index < 0) return;  // a missing image leaves the rest of the group
+    if (index < 0) return nullptr;  // a missing image leaves the rest of the group
     const NameInfo& rec = IconEntries[std::size_t(index)];
     std::optional<TByteReader> block;
     try {
         block.emplace(ResourceWindow(rec));
     } catch (const EReadError&) {
-        return;  // image data beyond the end of the file: refused
+        return nullptr;  // image data beyond the end of the file: refused
     }
     // The block carries the alignment padding; keep just the image when the entry says less.
     const std::uint64_t length = std::min<std::uint64_t>(head.BytesInRes, block->Size());
-    TSharedBytes data = pool.ImageData(*block, 0, length, iconBytes, what);
-    if (!data) return;  // larger than any icon image, or than the file
-    icon.Images().Add(TQBIconImage::TQBICL16IconImage(head, std::move(data)));
+    return pool.ImageData(*block, 0, length, iconBytes, what);  // null: larger than any icon image, or than the file
+}
+
+void TQB16BitReader::AddGroupImage(TQBICL16Icon& icon, TByteReader& group, TImageDataPool& pool,
+                                   std::uint64_t& iconBytes, const std::string& what) {
+    TIconImageHead head = TIconImageHead::read(group);
+    const std::uint16_t id = group.U16();
+    if (TSharedBytes data = GroupImageData(head, id, pool, iconBytes, what))
+        icon.Images().Add(TQBIconImage::TQBICL16IconImage(head, std::move(data)));
+    else
+        pool.TakeEntryWithoutImage(what);
 }
 
 void TQB16BitReader::LoadGroup(TQBICL16Icon& icon, std::size_t index, TImageDataPool& pool) {

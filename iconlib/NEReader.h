@@ -54,6 +54,10 @@ private:
     // The resource's block, alignment padding included; EReadError past the file's end.
     TByteReader ResourceWindow(const NameInfo& rec) const;
     void LoadGroup(TQBICL16Icon& icon, std::size_t index, TImageDataPool& pool);
+    // The data of the icon a group entry names; null when it is missing, lies past the file's
+    // end or is refused by the pool for its size.
+    TSharedBytes GroupImageData(const TIconImageHead& head, std::uint16_t id, TImageDataPool& pool,
+                                std::uint64_t& iconBytes, const std::string& what);
     void AddGroupImage(TQBICL16Icon& icon, TByteReader& group, TImageDataPool& pool, std::uint64_t& iconBytes,
                        const std::string& what);
 

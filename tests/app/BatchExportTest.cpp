@@ -275,12 +275,16 @@ TEST_F(BatchExportTest, A16BitModuleItsReaderRefusesHoldsNoIconsAndTheBatchGoesO
 
 TEST_F(BatchExportTest, AFileNoReaderCanReadEndsTheBatchWhateverItsKindSayingWhy) {
     // An icon file cut after its header, and modules of each kind naming more than their
-    // read budget: each ends the batch as an unreadable file does, with the reader's reason
-    // in the details box and status 1.
+    // read budget, in images or in entries of one directory all their groups share: each
+    // ends the batch as an unreadable file does, with the reader's reason in the details
+    // box and status 1.
+    const TBytes missing = groupOfMissingIcons(2000);
     const std::pair<std::string, TBytes> cases[] = {{"m.ico", {0, 0, 1, 0, 1, 0}},
                                                     {"m.dll", makeOverBudgetModule(false)},
                                                     {"m.exe", makeOverBudgetModule(true)},
-                                                    {"m.icl", makeOverBudgetModule(true)}};
+                                                    {"m.icl", makeOverBudgetModule(true)},
+                                                    {"s.dll", makeSharedGroupData(false, 2000, missing, dibSpec(16, 4))},
+                                                    {"s.icl", makeSharedGroupData(true, 2000, missing, dibSpec(16, 4))}};
     for (const auto& [name, data] : cases) {
         put("a.dll", moduleOf({standardGroup(1)}));
         put(name, data);

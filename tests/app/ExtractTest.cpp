@@ -309,10 +309,12 @@ TEST(ExtractFile, ReadsOneFileAndReportsOneThatCannotBeRead) {
     EXPECT_EQ(module.resets, 1);
 
     makeFifo(t.path / "x.exe");
-    // A FIFO, a missing file, a cut module, an icon file cut after its header, and an icon
-    // library naming more than its read budget.
+    // A FIFO, a missing file, a cut module, an icon file cut after its header, an icon
+    // library naming more than its read budget, and a module whose groups name more in
+    // entries of one directory they all share.
     const fs::path unreadable[] = {t.path / "x.exe", t.path / "missing.dll", t.put("cut.dll", truncatedModule()),
-                                   t.put("cut.ico", TBytes{0, 0, 1, 0, 1, 0}), t.put("over.icl", makeOverBudgetModule(true))};
+                                   t.put("cut.ico", TBytes{0, 0, 1, 0, 1, 0}), t.put("over.icl", makeOverBudgetModule(true)),
+                                   t.put("shared.dll", makeSharedGroupData(false, 2000, groupOfMissingIcons(2000), dibSpec(16, 4)))};
     for (const fs::path& bad : unreadable) {
         RecordingSink sink;
         EXPECT_EQ(scanFile(bad, sink).Subject, bad.string()) << bad;

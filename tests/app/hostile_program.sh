@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program under hostile conditions: a display that does not answer, a settings
 # store that is a folder, a device, read-only, another user's or locked by another process,
-# a source name of 250 bytes, a folder that can be entered but not listed, and SIGTERM or
-# kill -9 half-way through a batch. Each run leaves what it was given as it was and writes
+# a source name of 250 bytes, a folder that can be entered but not listed, modules whose
+# groups all name one vast directory, and SIGTERM or kill -9 half-way through a batch. Each run leaves what it was given as it was and writes
 # only complete files. Cases that need a second user run as nobody when we are root.
 set -u
 PROBE=$1; WORK=$2
@@ -122,6 +122,22 @@ fresh_out; mkdir out/sample_1.ico
 gs "/XBS:$WORK/src/sample.ico,$WORK/out" 2>err.txt && fail "a folder in the way was written over"
 grep -q "^glyphscope: .*src/sample.ico: Cannot create file \"$WORK/out/sample_1.ico\". Is a directory$" err.txt ||
   fail "a folder in the way told as: $(cat err.txt)"
+
+# Modules and an icon library of 2 MB whose 20,000 groups all name one directory of 65,535
+# entries naming icons that are not there: each entry read is paid for, so each file is
+# refused at its first group, saying why, where every group read the directory anew (some
+# 140 s). Two minutes bound "it ends".
+"$PROBE" make-shared-directory shared || fail "make-shared-directory"
+for file in shared.dll shared.exe shared.icl; do
+  fresh_out
+  timeout 120 env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$GS" "/XBS:$WORK/shared/$file,$WORK/out" 2>err.txt
+  status=$?
+  group=group; [ $file = shared.dll ] && group="icon group"
+  [ $status = 1 ] && [ "$(wc -l < err.txt)" = 1 ] &&
+    grep -qF "$WORK/shared/$file: The file is refused: reading the images of $group 1 would hold more than" err.txt ||
+    fail "$file: status $status: $(cat err.txt)"
+  [ -z "$(ls out)" ] || fail "$file wrote $(ls out)"
+done
 
 # Interrupted runs: SIGTERM half-way ends after whole files; kill -9 leaves no named partial.
 fresh_out; gs "/XBS:$WORK/src/*.ic?,$WORK/out"; per_copy=$(ls out | wc -l)

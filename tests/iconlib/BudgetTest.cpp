@@ -113,6 +113,33 @@ TEST(TReadBudget, FilesNamingMoreThanTheirBudgetAreRefusedSayingWhy) {
     }
 }
 
+TEST(TReadBudget, GroupsSharingOneDirectoryPayForEveryEntryTheyName) {
+    // Groups leading, each through entries of its own, to one directory of 2,000 entries
+    // naming icons that are not there: nothing is kept, yet every group reads the directory
+    // again. Each entry is paid for as the image it names would be, so a few such groups are
+    // read (without images), and 2,000 are refused once they have named the budget's worth
+    // (the fifth group here) rather than read four million entries.
+    const TBytes missing = groupOfMissingIcons(2000);
+    const std::uint64_t objects = TReadBudget::kFloor / TReadBudget::kObjectCost;
+    const int refusedAt = int(objects / (2000 + 1)) + 1;  // each group is an object too
+    TempDir dir;
+    for (bool ne : {false, true}) {
+        Hostile few{ne ? "a.icl" : "a.dll", makeSharedGroupData(ne, refusedAt - 1, missing, dibSpec(16, 4))};
+        ASSERT_EQ(few.read(dir).Result, TLoadResult::Read) << few.name;
+        ASSERT_EQ(few.lib->Icons.Count(), refusedAt - 1) << few.name;
+        EXPECT_EQ(few.lib->Icons.GetIcon(refusedAt - 2)->Images().Count(), 0) << few.name;
+
+        const Hostile many{few.name, makeSharedGroupData(ne, 2000, missing, dibSpec(16, 4))};
+        ASSERT_LT(many.data.size(), std::size_t(1) << 18) << many.name;  // the floor is its budget
+        const TIconsRead read = many.read(dir);
+        EXPECT_EQ(read.Result, TLoadResult::Failed) << many.name;
+        EXPECT_TRUE(read.Reason.starts_with("The file is refused: reading the images of " +
+                                            std::string(ne ? "group " : "icon group ") + std::to_string(refusedAt) +
+                                            " would hold more than 1048576 bytes"))
+            << read.Reason;
+    }
+}
+
 TEST(TReadBudget, AHoleBuysAtMostOneIconImageOfBudget) {
     // Two thousand windows of 100,000 bytes a kilobyte apart: as made, the icon holds what its
     // 2 MB file's size allows. Followed by a hole of 2 GB, its size would allow all of them

@@ -435,32 +435,47 @@ TBytes makePeModule(const std::vector<PeResource>& resources, bool pe32Plus) {
     return peFileAround(rs, pe32Plus);
 }
 
+namespace {
+
+// Directories of a resource section written with fixed sizes, so that every offset is known
+// before it is written.
+struct TFixedDirectories {
+    static constexpr std::uint32_t kSubdir = 0x80000000u;
+    TByteWriter& rs;
+
+    void table(std::size_t ids) { rs.Zeros(12), rs.U16(0), rs.U16(std::uint16_t(ids)); }
+    void entry(std::uint32_t name, std::uint32_t field) { rs.U32(name), rs.U32(field); }
+    // Where the directories `head` writes end.
+    static std::uint32_t headSize(int groups) { return 16 + 2 * 8 + 2 * (16 + 8) + 16 + 8 * std::uint32_t(groups); }
+    // The root, the icon type's one image (icon 1, US English, its data entry at
+    // `iconEntry`), then the group type's directory of `groups` ids from 1, group g leading
+    // to the directory at `groupDir(g)`.
+    template <class GroupDir>
+    void head(int groups, std::uint32_t iconEntry, GroupDir groupDir) {
+        const std::uint32_t iconDir = 16 + 2 * 8, iconName = iconDir + 16 + 8, groupType = iconName + 16 + 8;
+        table(2);
+        entry(3, kSubdir | iconDir);
+        entry(14, kSubdir | groupType);
+        table(1);
+        entry(1, kSubdir | iconName);
+        table(1);
+        entry(0x0409, iconEntry);
+        table(std::size_t(groups));
+        for (int g = 0; g < groups; ++g) entry(std::uint32_t(g + 1), kSubdir | groupDir(g));
+    }
+};
+
+}  // namespace
+
 TBytes makePeSharedLanguages(int groups, int languages, const ImageSpec& image, std::size_t fileSize) {
     TByteWriter rs;
-    auto table = [&](std::size_t ids) {
-        rs.Zeros(12);
-        rs.U16(0);
-        rs.U16(std::uint16_t(ids));
-    };
-    auto entry = [&](std::uint32_t name, std::uint32_t field) { rs.U32(name), rs.U32(field); };
-    constexpr std::uint32_t kSubdir = 0x80000000u;
-    // Root, the icon type's one image, then the group type's directory: fixed sizes, so the
-    // offsets are known before they are written.
-    const std::uint32_t iconDir = 16 + 2 * 8, iconName = iconDir + 16 + 8, groupDir = iconName + 16 + 8;
-    const std::uint32_t shared = groupDir + 16 + 8 * std::uint32_t(groups);
+    TFixedDirectories dirs{rs};
+    const std::uint32_t shared = TFixedDirectories::headSize(groups);
     const std::uint32_t entries = shared + 16 + 8 * std::uint32_t(languages);
-    table(2);
-    entry(3, kSubdir | iconDir);
-    entry(14, kSubdir | groupDir);
-    table(1);
-    entry(1, kSubdir | iconName);
-    table(1);
-    entry(0x0409, entries);  // the image's data entry
-    table(std::size_t(groups));
-    for (int g = 0; g < groups; ++g) entry(std::uint32_t(g + 1), kSubdir | shared);
-    table(std::size_t(languages));
-    for (int l = 0; l + 1 < languages; ++l) entry(0x1000 + std::uint32_t(l) % 0xE000, entries + 32);
-    entry(0x0409, entries + 16);
+    dirs.head(groups, entries, [&](int) { return shared; });
+    dirs.table(std::size_t(languages));
+    for (int l = 0; l + 1 < languages; ++l) dirs.entry(0x1000 + std::uint32_t(l) % 0xE000, entries + 32);
+    dirs.entry(0x0409, entries + 16);
     // Data entries: the image, the US English group, the group of every other language.
     const TBytes good = makeGroup({image}, {1}), other = makeGroup({image}, {2});
     const std::uint32_t data = entries + 48;
@@ -535,6 +550,45 @@ TBytes makeOverBudgetModule(bool ne) {
     const TBytes group = makeGroup(std::vector<ImageSpec>(20000, tiny), std::vector<std::uint16_t>(20000, 1));
     if (ne) return makeNeModule({{0x8003, 0x8001, tiny.data}, {0x800E, 0x8001, group}}, {});
     return makePeModule({{3, 1, "", 0x0409, tiny.data}, {14, 1, "", 0x0409, group}});
+}
+
+TBytes makeSharedGroupData(bool ne, int groups, const TBytes& group, const ImageSpec& image) {
+    if (ne) {
+        // Built with a placeholder for every group but the first, whose records then take
+        // the first's block, the placeholders cut off after it. The table is the icon type's
+        // (8 bytes and one record of 12), then the group type's 8 bytes, from byte 130.
+        std::vector<NeResource> res{{0x8003, 0x8001, image.data}, {0x800E, 0x8001, group}};
+        for (int g = 1; g < groups; ++g) res.push_back({0x800E, std::uint16_t(0x8001 + g), TBytes{0}});
+        constexpr std::uint16_t kShift = 6;
+        TBytes module = makeNeModule(res, {}, kShift);
+        constexpr std::size_t kFirstGroup = 130 + 8 + 12 + 8;
+        for (int g = 1; g < groups; ++g)
+            std::copy_n(module.begin() + kFirstGroup, 4, module.begin() + kFirstGroup + 12 * std::size_t(g));
+        const std::size_t end = std::size_t(module[kFirstGroup] | module[kFirstGroup + 1] << 8) +
+                                std::size_t(module[kFirstGroup + 2] | module[kFirstGroup + 3] << 8);
+        module.resize(end << kShift);
+        return module;
+    }
+    TByteWriter rs;
+    TFixedDirectories dirs{rs};
+    // A language directory for every group, then the data entries, the icon's first.
+    const std::uint32_t languages = TFixedDirectories::headSize(groups);
+    const std::uint32_t entries = languages + 24 * std::uint32_t(groups);
+    const std::uint32_t data = entries + 16 + 16 * std::uint32_t(groups);
+    dirs.head(groups, entries, [&](int g) { return languages + 24 * std::uint32_t(g); });
+    for (int g = 0; g < groups; ++g) dirs.table(1), dirs.entry(0x0409, entries + 16 + 16 * std::uint32_t(g));
+    rs.U32(kRsrcRva + data), rs.U32(std::uint32_t(image.data.size())), rs.U32(0), rs.U32(0);
+    const std::uint32_t groupAt = data + std::uint32_t(image.data.size());
+    for (int g = 0; g < groups; ++g) rs.U32(kRsrcRva + groupAt), rs.U32(std::uint32_t(group.size())), rs.U32(0), rs.U32(0);
+    rs.Bytes(image.data);
+    rs.Bytes(group);
+    return peFileAround(rs, false);
+}
+
+TBytes groupOfMissingIcons(int entries) {
+    std::vector<std::uint16_t> ids(static_cast<std::size_t>(entries));
+    for (std::size_t i = 0; i < ids.size(); ++i) ids[i] = std::uint16_t(2 + i);
+    return makeGroup(std::vector<ImageSpec>(ids.size(), ImageSpec{{}, 32, 32, 0, 32}), ids);
 }
 
 void writeFile(const std::string& path, const TBytes& data) {

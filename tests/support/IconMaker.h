@@ -65,6 +65,13 @@ TBytes makePeModule(const std::vector<PeResource>& resources, bool pe32Plus = fa
 // `fileSize` pads the file with zeros past its section (so the reading fits its budget).
 TBytes makePeSharedLanguages(int groups, int languages, const ImageSpec& image, std::size_t fileSize = 0);
 
+// A module whose `groups` icon groups (ids 1 up), each through a directory and data entry of
+// its own, all lead to the very same bytes: one icon-group resource `group`. Icon 1 is
+// `image`. A PE module, or (`ne`) an NE module, which also makes an icon library.
+TBytes makeSharedGroupData(bool ne, int groups, const TBytes& group, const ImageSpec& image);
+// An icon-group resource of `entries` entries, each naming a missing icon (ids 2 up).
+TBytes groupOfMissingIcons(int entries);
+
 struct NeResource {
     std::uint16_t typeId;  // bit 15 set for an integer type; without it, a named type
     std::uint16_t id;      // bit 15 set for an integer id

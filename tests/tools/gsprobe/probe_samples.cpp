@@ -1,5 +1,8 @@
 // make-samples DIR: sample icon files, a PE module and an icon library, drawn in code.
+// make-shared-directory DIR: a PE module, an NE module and an icon library whose 20,000 icon
+// groups all lead to one directory of 65,535 entries naming icons that are not there.
 #include <filesystem>
+#include <string>
 
 #include "Probe.h"
 #include "iconlib/IconLibrary.h"
@@ -30,5 +33,16 @@ int makeSamples(const gsprobe::Args& a) {
     return 0;
 }
 
+int makeSharedDirectory(const gsprobe::Args& a) {
+    if (a.size() != 1) return gsprobe::kUsage;
+    const std::filesystem::path dir = a[0];
+    std::filesystem::create_directories(dir);
+    const gs::TBytes missing = groupOfMissingIcons(65535);
+    for (const char* name : {"shared.dll", "shared.exe", "shared.icl"})
+        writeFile((dir / name).string(), makeSharedGroupData(!std::string(name).ends_with(".dll"), 20000, missing, dibSpec(32, 32)));
+    return 0;
+}
+
 gsprobe::Registrar r("make-samples", makeSamples);
+gsprobe::Registrar shared("make-shared-directory", makeSharedDirectory);
 }  // namespace
