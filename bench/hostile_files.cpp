@@ -3,7 +3,10 @@
 // a sparse 2 GB module with one huge icon, an icon file of PNG images declaring 4096 x 4096,
 // a GIF asking for a 20000 x 20000 screen in 35 bytes, an animated cursor of 30,000 frames;
 // a GIF of a 1 MB comment and 32 frames of 8192 x 8192 whose data says next to nothing, and
-// (within every bound) one of 68 frames of 2048 x 2048 costing all a GIF may;
+// (within every bound) one of 67 frames of 2048 x 2048 costing all a GIF may; GIFs of one
+// large frame (5000 x 5000, 8000 x 3200, the largest a GIF image reads, 6075 x 6075, and
+// 6076 x 6076 past it), a screen of 4000 x 3000 around a frame of 100 x 100, and 500,000
+// frames of one pixel (11 MB);
 // a module of 60,000 icon groups all leading to one language directory of 60,000 entries, a
 // module of 50,000 groups naming one 4 MB image, an icon file cut after its header, modules
 // and an icon library naming more than their read budget; and, within every bound, an icon
@@ -161,6 +164,35 @@ TBytes gifOfHugeScreen() {
             0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0, 0x3B};
 }
 
+// A screen of `screenW` x `screenH` and one opaque frame of `width` x `height` in its corner,
+// whose image data (a clear code, one pixel, the end code, then filler) just pays for it: its
+// pixels stay the fill colour.
+TBytes gifOfOneFrame(int screenW, int screenH, int width, int height) {
+    gs::TByteWriter w;
+    w.Chars("GIF89a");
+    for (int v : {screenW, screenH}) w.U16(std::uint16_t(v));
+    for (std::uint8_t b : {0x81, 0, 0}) w.U8(b);  // a global table of 4 colours
+    for (int i = 0; i < 4; ++i) w.Bytes(gs::TBytes{std::uint8_t(i * 60), 90, 160});
+    w.U8(0x2C);
+    for (int v : {0, 0, width, height}) w.U16(std::uint16_t(v));
+    w.Bytes(gs::TBytes{0, 2});
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    w.Bytes(gifSubBlocks({0x44, 0x01}, pixels > (1u << 22) ? std::size_t((pixels - (1u << 22)) / 2048 + 1) : 2));
+    w.U8(0x3B);
+    return w.Take();
+}
+
+// `frames` frames of one pixel, each behind its graphic control block.
+TBytes gifOfTinyFrames(int frames) {
+    gs::TByteWriter w;
+    w.Chars("GIF89a");
+    for (std::uint8_t b : {1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 255, 255, 255}) w.U8(b);
+    const gs::TBytes frame{0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0};
+    for (int f = 0; f < frames; ++f) w.Bytes(frame);
+    w.U8(0x3B);
+    return w.Take();
+}
+
 // A PNG image of `side` whose zlib stream goes on with `zeroMiB` MiB of zeros past its rows.
 ImageSpec longStreamPng(int side, std::uint32_t zeroMiB) {
     return ImageSpec{makeLongStreamPng(patternPicture(side, side, unsigned(side)), zeroMiB), side & 0xFF, side & 0xFF, 0, 32};
@@ -279,7 +311,13 @@ int main(int argc, char** argv) {
     put(root / "ne-over-budget", "over.exe", makeOverBudgetModule(true));
     put(root / "icl-over-budget", "over.icl", makeOverBudgetModule(true));
     put(root / "gif-comment-32-8192", "empty.gif", gifOfEmptyFrames(32, 8192, 1u << 20));
-    put(root / "gif-ceiling-68-2048", "full.gif", gifOfEmptyFrames(68, 2048, 0, 4096));
+    put(root / "gif-ceiling-67-2048", "full.gif", gifOfEmptyFrames(67, 2048, 0, 4096));
+    put(root / "gif-frame-5000", "large.gif", gifOfOneFrame(5000, 5000, 5000, 5000));
+    put(root / "gif-frame-8000x3200", "large.gif", gifOfOneFrame(8000, 3200, 8000, 3200));
+    put(root / "gif-frame-6075", "largest.gif", gifOfOneFrame(6075, 6075, 6075, 6075));
+    put(root / "gif-frame-6076", "past.gif", gifOfOneFrame(6076, 6076, 6076, 6076));
+    put(root / "gif-screen-4000x3000", "screen.gif", gifOfOneFrame(4000, 3000, 100, 100));
+    put(root / "gif-500000-frames", "tiny.gif", gifOfTinyFrames(500000));
     put(root / "ico-4-png-long-stream", "long.ico", icoOfLongStreams());
     put(root / "pe-40-png-long-stream", "long.dll", peGroupsOfOneImage(longStreamPng(32, 1024), 40));
     put(root / "ico-png-text-chunks", "text.ico", icoOfTextChunks(200));

@@ -158,6 +158,7 @@ std::unique_ptr<TGIFSubImage> TGIFImage::Detach(const TGIFSubImage& frame) {
     auto at = std::find_if(frames_.begin(), frames_.end(), [&](const auto& f) { return f.get() == &frame; });
     if (at == frames_.end()) return nullptr;
     StopDrawing();
+    (*at)->DropRendering();  // the image keeps no rendering of a frame it no longer has
     std::unique_ptr<TGIFSubImage> out = std::move(*at);
     frames_.erase(at);
     ImageChanged();

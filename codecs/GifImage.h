@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -259,12 +260,15 @@ private:
     // The image changed in a way the frames' renderings do not show: its own bitmap goes.
     void ImageChanged();
     void DropFrameRenderings() const;
-    // Drops the oldest renderings of frames other than `making` until those left and one of
-    // `bytes` fit in what an image keeps; the count a rendering made now takes.
-    std::uint64_t MakeRoomForRendering(const TGIFSubImage& making, std::uint64_t bytes) const;
+    // Drops the oldest renderings kept until one of `bytes` fits with the others, or none is left.
+    void MakeRoomForRendering(std::uint64_t bytes) const;
     void LoadFrames(TByteReader& in, const TGifProgress& progress);
 
     TGIFHeader header_;
+    // The frames whose renderings are kept, the oldest first, and what those hold. A frame
+    // leaves the list when its rendering goes (so before the frames themselves go).
+    mutable std::list<const TGIFSubImage*> renderingsKept_;
+    mutable std::uint64_t renderingsKeptBytes_ = 0;
     std::vector<std::unique_ptr<TGIFSubImage>> frames_;
     TGIFDrawOptions drawOptions_;
     TColorReduction colorReduction_;
@@ -280,7 +284,6 @@ private:
     std::function<void()> onChange_;
     std::function<void()> onStopDrawing_;
     mutable std::optional<TRaster> rendered_;
-    mutable std::uint64_t renderings_ = 0;  // renderings of frames made so far
     mutable bool paletteModified_ = false;
     std::vector<TRgb> palette_;
 };

@@ -42,8 +42,8 @@ void TGIFSubImage::SaveToNamedFile(const std::filesystem::path& path) const { sa
 
 void TGIFSubImage::LoadFromNamedFile(const std::filesystem::path& path) {
     loadItem(path, [this](TByteReader& in) {
-        PixelBudget budget;
-        LoadFromStream(in, budget);
+        ReadCost cost;
+        LoadFromStream(in, cost);
     });
 }
 

@@ -8,6 +8,7 @@
 #include "codecs/GifFormat.h"
 #include "codecs/GifImage.h"
 #include "codecs/GifLzwDecoder.h"
+#include "codecs/GifRender.h"
 #include "codecs/GifSubImage.h"
 #include "codecs/GifTypes.h"
 #include "platform/Errors.h"
@@ -27,28 +28,37 @@ bool isGifSignature(const TBytes& b) {
 
 std::uint64_t screenPixels(int width, int height) { return std::uint64_t(width) * std::uint64_t(height); }
 
-// A screen a stream may have at all: no larger than a canvas may be, nor than showing it
-// may hold. What its image data pays for is known once the frames are read.
-bool screenAllowed(std::uint64_t screen) {
-    return screen <= kMaxGifScreenPixels && gifShownBytes(0, 0, screen) <= kMaxGifShownBytes;
-}
-
 std::uint8_t peek(const TByteReader& in) { return TByteReader(in).U8(); }
 
-// The bytes of image data in the sub-blocks that start at `at`, as far as the stream holds
-// them: what a frame's data pays for, counted before its pixels are allocated.
-std::uint64_t subBlockBytes(const TByteReader& from, std::uint64_t at) {
-    TByteReader in(from);
-    in.Seek(at);
-    std::uint64_t bytes = 0;
-    while (in.Remaining() > 0) {
-        const std::uint8_t count = in.U8();
-        if (count == 0) break;
-        const std::uint64_t there = std::min<std::uint64_t>(count, in.Remaining());
-        bytes += there;
-        in.Skip(there);
-    }
-    return bytes;
+// What a frame read holds besides its pixels and extensions: the frame, and its place in the
+// image's list with the spare room a growing list keeps.
+constexpr std::uint64_t kFrameHeldBytes = heapBytes(sizeof(TGIFSubImage)) + 2 * sizeof(std::unique_ptr<TGIFSubImage>);
+// An extension read, besides the sub-blocks it keeps: the largest of its kinds and its place
+// in the frame's list (a list of one is a heap block of its own).
+constexpr std::uint64_t kExtensionHeldBytes =
+    heapBytes(std::max({sizeof(TGIFGraphicControlExtension), sizeof(TGIFCommentExtension), sizeof(TGIFTextExtension),
+                        sizeof(TGIFUnknownAppExtension), sizeof(TGIFAppExtNSLoop)})) +
+    heapBytes(2 * sizeof(std::unique_ptr<TGIFExtension>));
+
+// What reading and showing the stream would hold with `more` held besides; past the
+// ceiling nothing more is read.
+void holdMore(TGIFSubImage::ReadCost& cost, std::uint64_t more) {
+    TGIFSubImage::ReadCost next = cost;
+    next.heldBytes += more;
+    if (next.Shown() > kMaxGifShownBytes) throw GIFException(gifmsg::kInvalidDimensions);
+    cost = next;
+}
+
+// The extension whose introducer is at the reader's position, as it will be held: a graphic
+// control block keeps its fields only, the other kinds each of their sub-blocks (counted from
+// the first after the label, the fixed part of a text or application block among them).
+std::uint64_t extensionHeldBytes(const TByteReader& in) {
+    if (in.Remaining() < 2) return kExtensionHeldBytes;
+    TByteReader at(in);
+    at.Skip(1);
+    if (at.U8() == gifformat::kLabelGraphicControl) return kExtensionHeldBytes;
+    const TGifSubBlocks blocks = gifSubBlocksAt(in, in.Pos() + 2);
+    return kExtensionHeldBytes + gifKeptBlocksBytes(blocks.blocks, blocks.dataBytes);
 }
 
 void skipZeros(TByteReader& in) {
@@ -88,7 +98,7 @@ void TGIFHeader::LoadFromStream(TByteReader& in) {
         colorMap_.Reset();
 }
 
-void TGIFSubImage::LoadExtensions(TByteReader& in) {
+void TGIFSubImage::LoadExtensions(TByteReader& in, ReadCost& cost) {
     while (in.Remaining() > 0) {
         const std::uint8_t b = peek(in);
         if (b == kSeparator || b == kGifTrailer) return;
@@ -96,15 +106,17 @@ void TGIFSubImage::LoadExtensions(TByteReader& in) {
             image_.ReportWarning(this, kWarningSeverity, gifmsg::kBadExtensionIntroducer);
             return;
         }
+        holdMore(cost, extensionHeldBytes(in));
         std::unique_ptr<TGIFExtension> extension = makeExtensionFor(in, this);
         extension->LoadFromStream(in);
         AddExtension(std::move(extension));
     }
 }
 
-void TGIFSubImage::LoadFromStream(TByteReader& in, PixelBudget& budget) {
+void TGIFSubImage::LoadFromStream(TByteReader& in, ReadCost& cost) {
     Reset();
-    LoadExtensions(in);
+    holdMore(cost, kFrameHeldBytes);
+    LoadExtensions(in, cost);
     if (in.Remaining() == 0) return;
     const std::uint8_t next = peek(in);
     if (next == kGifTrailer || next == 0) return;  // a frame of extensions only
@@ -121,18 +133,22 @@ void TGIFSubImage::LoadFromStream(TByteReader& in, PixelBudget& budget) {
         image_.ReportWarning(this, kWarningSeverity, gifmsg::kBadFrameSize);
     }
     // The frame's data follows its local table and the minimum code size: only what is
-    // there pays for its pixels.
+    // there pays for its pixels. Showing it holds its rendering and the screen it widens.
     const std::uint64_t tableBytes = (packed & kLocalTableFlag) ? std::uint64_t(3) << ((packed & kTableSizeBits) + 1) : 0;
-    budget.imageDataBytes += subBlockBytes(in, in.Pos() + tableBytes + 1);
     const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    const std::uint64_t frames = budget.framePixels + pixels;
-    const std::uint64_t largest = std::max(budget.largestFramePixels, pixels);
-    const std::uint64_t screen = screenPixels(std::max(image_.Width(), left + width), std::max(image_.Height(), top + height));
-    if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(budget.imageDataBytes) || !screenAllowed(screen) ||
-        gifShownBytes(frames, largest, screen) > kMaxGifShownBytes)
+    const std::uint64_t rendering = gifRenderingBytes(pixels, Transparent());
+    ReadCost with = cost;
+    with.imageDataBytes += gifSubBlocksAt(in, in.Pos() + tableBytes + 1).dataBytes;
+    with.framePixels += pixels;
+    with.heldBytes += heapBytes(pixels);
+    with.renderingBytes += rendering;
+    with.largestRendering = std::max(with.largestRendering, rendering);
+    with.screenPixels = screenPixels(std::max(image_.Width(), left + width), std::max(image_.Height(), top + height));
+    with.restores = with.restores || DisposalOf(*this) == TDisposal::dmPrevious;
+    if (pixels > kMaxGifFramePixels || with.framePixels > gifPixelsPaidBy(with.imageDataBytes) ||
+        with.screenPixels > kMaxGifScreenPixels || with.Shown() > kMaxGifShownBytes)
         throw GIFException(gifmsg::kInvalidDimensions);
-    budget.framePixels = frames;
-    budget.largestFramePixels = largest;
+    cost = with;
     SetBounds(left, top, width, height);
     packed_ = packed;
     if (packed & kLocalTableFlag) colorMap_.ReadTable(in, 2 << (packed & kTableSizeBits), (packed & kSortedFlag) != 0);
@@ -168,11 +184,12 @@ void TGIFSubImage::DecodePixels(TByteReader& in) {
 }
 
 void TGIFImage::LoadFrames(TByteReader& in, const TGifProgress& progress) {
-    // The screen cannot be paid for by more image data than the whole stream holds: a tiny
-    // file asking for a huge screen is refused before anything else is read.
-    const std::uint64_t screen = screenPixels(Width(), Height());
-    if (!screenAllowed(screen) || screen > gifPixelsPaidBy(in.Remaining())) throw GIFException(gifmsg::kInvalidDimensions);
-    TGIFSubImage::PixelBudget budget;
+    // The screen is a canvas whatever the frames: one that showing could not hold is
+    // refused before anything else is read.
+    TGIFSubImage::ReadCost cost;
+    cost.screenPixels = screenPixels(Width(), Height());
+    if (cost.screenPixels > kMaxGifScreenPixels || cost.Shown() > kMaxGifShownBytes)
+        throw GIFException(gifmsg::kInvalidDimensions);
     skipZeros(in);
     while (in.Remaining() > 0) {
         const std::uint8_t b = peek(in);
@@ -182,15 +199,12 @@ void TGIFImage::LoadFrames(TByteReader& in, const TGifProgress& progress) {
             break;
         }
         auto frame = std::make_unique<TGIFSubImage>(*this);
-        frame->LoadFromStream(in, budget);
+        frame->LoadFromStream(in, cost);
         if (renderOnLoad_ && !frame->Empty()) frame->RenderedBitmap();
         frames_.push_back(std::move(frame));
         progress.Step(in.Size() ? int(in.Pos() * 100 / in.Size()) : 100);
         skipZeros(in);
     }
-    // The screen (widened by the frames) as the image data read pays for it.
-    if (screenPixels(Width(), Height()) > gifPixelsPaidBy(budget.imageDataBytes))
-        throw GIFException(gifmsg::kInvalidDimensions);
 }
 
 void TGIFImage::LoadFromStream(TByteReader& in) {

@@ -110,33 +110,33 @@ TRenderedFrame RenderFrame(const TGIFSubImage& frame, bool dither) {
 
 namespace {
 std::uint64_t renderingBytes(const TRenderedFrame& r) {
-    return std::uint64_t(r.Bitmap.Width()) * std::uint64_t(r.Bitmap.Height()) + (r.Mask ? r.Mask->bits.size() : 0);
+    return gifRenderingBytes(std::uint64_t(r.Bitmap.Width()) * std::uint64_t(r.Bitmap.Height()), r.Mask.has_value());
 }
 }  // namespace
 
-std::uint64_t TGIFImage::MakeRoomForRendering(const TGIFSubImage& making, std::uint64_t bytes) const {
-    std::uint64_t kept = 0;
-    for (const auto& f : frames_)
-        if (f.get() != &making && f->rendered_) kept += renderingBytes(*f->rendered_);
-    while (kept > 0 && kept + bytes > kGifRenderingsKeptBytes) {
-        const TGIFSubImage* oldest = nullptr;
-        for (const auto& f : frames_)
-            if (f.get() != &making && f->rendered_ && (!oldest || f->renderedAt_ < oldest->renderedAt_)) oldest = f.get();
-        kept -= renderingBytes(*oldest->rendered_);
-        oldest->DropRendering();
-    }
-    return ++renderings_;
+void TGIFImage::MakeRoomForRendering(std::uint64_t bytes) const {
+    while (!renderingsKept_.empty() && renderingsKeptBytes_ + bytes > kGifRenderingsKeptBytes)
+        renderingsKept_.front()->DropRendering();
+}
+
+void TGIFSubImage::DropRendering() const {
+    if (!rendered_) return;
+    image_.renderingsKept_.erase(renderedPlace_);
+    image_.renderingsKeptBytes_ -= renderedBytes_;
+    rendered_.reset();
 }
 
 const TRenderedFrame& TGIFSubImage::RenderedBitmap(bool dither) const {
     if (!rendered_ || renderedDithered_ != dither) {
-        rendered_.reset();
+        DropRendering();
         // Room is made before the rendering, so that no more than the image keeps is held
         // while it is made.
-        renderedAt_ = image_.MakeRoomForRendering(
-            *this, kGifRenderingBytesPerPixel * std::uint64_t(width_) * std::uint64_t(height_));
+        image_.MakeRoomForRendering(gifRenderingBytes(std::uint64_t(width_) * std::uint64_t(height_), Transparent()));
         rendered_ = RenderFrame(*this, dither);
         renderedDithered_ = dither;
+        renderedBytes_ = renderingBytes(*rendered_);
+        renderedPlace_ = image_.renderingsKept_.insert(image_.renderingsKept_.end(), this);
+        image_.renderingsKeptBytes_ += renderedBytes_;
     }
     return *rendered_;
 }

@@ -39,6 +39,8 @@ TGIFMask transparencyMaskOf(const TRaster& raster) {
 
 TGIFSubImage::TGIFSubImage(TGIFImage& image) : image_(image), colorMap_(*this) {}
 
+TGIFSubImage::~TGIFSubImage() { DropRendering(); }
+
 void TGIFSubImage::Reset() {
     image_.StopDrawing();
     extensions_.clear();

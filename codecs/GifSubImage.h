@@ -3,6 +3,7 @@
 // pixel, rows top first) and extensions.
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -80,6 +81,7 @@ public:
     static constexpr std::uint8_t kTableSizeBits = 0x07;
 
     explicit TGIFSubImage(TGIFImage& image);
+    ~TGIFSubImage();
     TGIFSubImage(const TGIFSubImage&) = delete;
     TGIFSubImage& operator=(const TGIFSubImage&) = delete;
 
@@ -150,7 +152,7 @@ public:
     // for renderings of its other frames (codecs/CodecBounds.h): the reference holds until
     // another frame of the image is rendered. Rendering reports "Rendering...".
     const TRenderedFrame& RenderedBitmap(bool dither = false) const;
-    void DropRendering() const { rendered_.reset(); }
+    void DropRendering() const;
 
     // 2 (89a) with a sorted local table or any extension, else 1 (87a).
     int ItemVersion() const;
@@ -178,26 +180,34 @@ public:
 
     void SaveToStream(TByteWriter& out) const;
 
-    // What the frames of one stream read so far hold, and the image data that pays for them
-    // (codecs/CodecBounds.h).
-    struct PixelBudget {
+    // What the stream read so far makes us hold, and the image data that pays for its
+    // frames' pixels (codecs/CodecBounds.h).
+    struct ReadCost {
         std::uint64_t framePixels = 0;
-        std::uint64_t largestFramePixels = 0;
         std::uint64_t imageDataBytes = 0;
+        std::uint64_t heldBytes = 0;  // the frames and their extensions, as read
+        std::uint64_t renderingBytes = 0;  // a rendering of every frame
+        std::uint64_t largestRendering = 0;
+        std::uint64_t screenPixels = 0;
+        bool restores = false;  // a frame restores what was under it
+        // What reading and showing the stream so far holds at most.
+        std::uint64_t Shown() const {
+            return gifShownBytes(heldBytes, gifRenderingsHeld(renderingBytes, largestRendering), screenPixels, restores);
+        }
     };
     // Reads the extensions in front of a frame, then (unless the trailer or the end comes
     // first) the image descriptor, local colour table and image data. A frame above 2^26
-    // pixels, beyond what the image data read so far pays for (its own included), or making
-    // the frames and the screen it widens cost more to show than their ceiling, raises
-    // "Invalid image dimensions" before anything is allocated.
-    void LoadFromStream(TByteReader& in, PixelBudget& budget);
+    // pixels or beyond what the image data read so far pays for (its own included), or a
+    // frame or an extension that would take what reading and showing the stream holds past
+    // its ceiling, raises "Invalid image dimensions" before it is allocated.
+    void LoadFromStream(TByteReader& in, ReadCost& cost);
     // The frame alone (its extensions and image block) in a file of its own, written whole;
-    // read back with the budget of that file. EFOpenError when it cannot be opened.
+    // read back within the ceiling of a stream of its own. EFOpenError when it cannot be opened.
     void SaveToNamedFile(const std::filesystem::path& path) const;
     void LoadFromNamedFile(const std::filesystem::path& path);
 
 private:
-    void LoadExtensions(TByteReader& in);
+    void LoadExtensions(TByteReader& in, ReadCost& cost);
     void DecodePixels(TByteReader& in);
     friend class TGIFLocalColorMap;
     friend class TGIFImage;
@@ -214,7 +224,9 @@ private:
     std::optional<TRaster> bitmap_;
     mutable std::optional<TRenderedFrame> rendered_;
     mutable bool renderedDithered_ = false;
-    mutable std::uint64_t renderedAt_ = 0;  // when the rendering was made, in the image's count
+    // Where the rendering stands among those the image keeps, and what it holds.
+    mutable std::list<const TGIFSubImage*>::iterator renderedPlace_;
+    mutable std::uint64_t renderedBytes_ = 0;
     std::vector<TRgb> palette_;
 };
 

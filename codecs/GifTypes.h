@@ -11,6 +11,8 @@
 
 namespace gs {
 
+class TByteReader;
+
 // Every error of the GIF codec; it carries only its message.
 class GIFException : public ECodecError {
 public:
@@ -51,6 +53,16 @@ inline constexpr const char* kProgressCopy = "Copying...";
 inline constexpr const char* kProgressRender = "Rendering...";
 inline constexpr const char* kProgressOptimize = "Optimizing...";
 }  // namespace gifmsg
+
+// The data sub-blocks that start at `at`, as far as the stream holds them (up to a zero
+// count or the end of the data): how many, the bytes of their data, and the bytes they
+// take with their counts and terminator. The reader is left where it was.
+struct TGifSubBlocks {
+    std::uint64_t blocks = 0;
+    std::uint64_t dataBytes = 0;
+    std::uint64_t span = 0;
+};
+TGifSubBlocks gifSubBlocksAt(const TByteReader& from, std::uint64_t at);
 
 // The byte that ends a GIF stream.
 inline constexpr std::uint8_t kGifTrailer = gifformat::kTrailer;

@@ -242,9 +242,18 @@ private:
     std::vector<std::unique_ptr<TGIFFrame>> frames_;
     int frameIndex_ = -1;
     std::uint16_t screenWidth_ = 0, screenHeight_ = 0;
-    // The frames of the stream being read: their pixels, and the bytes of image data that pay for them.
+    // What the stream being read holds (codecs/CodecBounds.h): its frames' pixels and the
+    // bytes of image data that pay for them; its frames and extensions as read, the frames
+    // decoded, and the largest, which is drawn at its size.
+    // "GIF encoded data is corrupt" when `heldBytes` more, and a frame of `framePixels`
+    // decoded in `decodedBytes`, would take it past its ceiling; Hold then counts them.
+    void CheckRoomFor(std::uint64_t heldBytes, std::uint64_t decodedBytes = 0, std::uint64_t framePixels = 0) const;
+    void Hold(std::uint64_t heldBytes, std::uint64_t decodedBytes = 0, std::uint64_t framePixels = 0);
     std::uint64_t framePixels_ = 0;
     std::uint64_t imageDataBytes_ = 0;
+    std::uint64_t heldBytes_ = 0;
+    std::uint64_t decodedBytes_ = 0;
+    std::uint64_t largestFramePixels_ = 0;
     bool corrupted_ = false;
     bool transparent_ = true;
 };

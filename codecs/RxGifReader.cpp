@@ -56,6 +56,23 @@ std::vector<std::string> readSubBlocks(TByteReader& in) {
     return lines;
 }
 
+// What a frame read holds besides its data and extensions: the frame, its place in the
+// image's list (with the spare room a growing list keeps) and its item, shared.
+constexpr std::uint64_t kFrameHeldBytes = heapBytes(sizeof(TGIFFrame)) + 2 * sizeof(std::unique_ptr<TGIFFrame>) +
+                                          heapBytes(sizeof(TRxGIFItem) + 2 * sizeof(void*));
+// A frame decoded: its indices and its palette of at most 256 colours.
+constexpr std::uint64_t decodedBytes(std::uint64_t pixels) { return heapBytes(pixels) + heapBytes(256 * 3); }
+
+// The sub-blocks at the reader's position as an extension keeps them, one string each in
+// its list besides its fixed part.
+std::uint64_t keptBlocksBytes(const TByteReader& in) {
+    const TGifSubBlocks blocks = gifSubBlocksAt(in, in.Pos());
+    return gifKeptBlocksBytes(blocks.blocks, blocks.dataBytes);
+}
+constexpr std::uint64_t extensionHeldBytes(std::uint64_t headerBytes) {
+    return 2 * sizeof(TGIFFrame::TExtension) + (headerBytes ? heapBytes(headerBytes) : 0);
+}
+
 bool isLoopingBlock(const TGIFFrame::TExtension& e) {
     if (e.header.size() != 1 + kLoopIdSize || e.header[0] != kLoopIdSize) return false;
     std::string id(e.header.begin() + 1, e.header.end());
@@ -102,8 +119,8 @@ void TRxGIFImage::ReadStream(TByteReader& in) {
     screenWidth_ = in.U16();
     screenHeight_ = in.U16();
     // Every frame is kept once decoded: all of them together stay within what their image
-    // data pays for (codecs/CodecBounds.h), whatever else the stream holds.
-    framePixels_ = imageDataBytes_ = 0;
+    // data pays for, and with all the stream holds within the ceiling (codecs/CodecBounds.h).
+    framePixels_ = imageDataBytes_ = heldBytes_ = decodedBytes_ = largestFramePixels_ = 0;
     const std::uint8_t flags = in.U8();
     const std::uint8_t background = in.U8();
     data_->aspectRatio = in.U8();
@@ -120,19 +137,24 @@ void TRxGIFImage::ReadStream(TByteReader& in) {
         while (introducer == kExtensionIntroducer) {
             TGIFFrame::TExtension e;
             const std::uint8_t label = in.U8();
+            // Graphic control blocks and comments are kept for the next frame; the other
+            // kinds are held only while they are read.
             switch (label) {
                 case kLabelGraphicControl:
+                    Hold(extensionHeldBytes(kGraphicControlBytes));
                     e.kind = TGIFFrame::TExtension::ekGraphicControl;
                     e.header = in.Bytes(kGraphicControlBytes);
                     gathered.push_back(std::move(e));
                     break;
                 case kLabelComment:
+                    Hold(extensionHeldBytes(0) + keptBlocksBytes(in));
                     e.kind = TGIFFrame::TExtension::ekComment;
                     e.data = readSubBlocks(in);
                     gathered.push_back(std::move(e));
                     break;
                 case kLabelPlainText:
                     in.Bytes(kPlainTextBytes);
+                    CheckRoomFor(keptBlocksBytes(in));
                     readSubBlocks(in);
                     gathered.clear();
                     break;
@@ -142,6 +164,7 @@ void TRxGIFImage::ReadStream(TByteReader& in) {
                     e.kind = TGIFFrame::TExtension::ekApplication;
                     e.header = in.Bytes(n);
                     e.header.insert(e.header.begin(), n);
+                    CheckRoomFor(extensionHeldBytes(e.header.size()) + keptBlocksBytes(in));
                     e.data = readSubBlocks(in);
                     if (isLoopingBlock(e)) {
                         looping = true;
@@ -172,10 +195,15 @@ void TRxGIFImage::ReadStream(TByteReader& in) {
                     introducer = 0;  // reading stops quietly
             }
         } else if (data_->comment.empty() && !gathered.empty()) {
-            for (const auto& e : gathered) {
+            // The lines move to the image's comment, in a list of their own.
+            std::uint64_t lines = 0;
+            for (const auto& e : gathered) lines += e.data.size() + 1;
+            Hold(gifKeptBlocksBytes(lines, 0));
+            for (auto& e : gathered) {
                 if (e.kind != TGIFFrame::TExtension::ekComment) continue;
                 if (!data_->comment.empty()) data_->comment.push_back("\r\n\r\n");
-                data_->comment.insert(data_->comment.end(), e.data.begin(), e.data.end());
+                data_->comment.insert(data_->comment.end(), std::make_move_iterator(e.data.begin()),
+                                      std::make_move_iterator(e.data.end()));
             }
             gathered.clear();
         } else if (introducer != 0 && introducer != kGifTrailer) {
@@ -210,6 +238,22 @@ void TRxGIFImage::ReadFrame(TByteReader& in, std::vector<TGIFFrame::TExtension>&
         item.colorTable = data_->colorTable;
     }
 
+    if (width == 0) width = screenWidth_;
+    if (height == 0) height = screenHeight_;
+    // The code size byte, the sub-blocks and their terminator, as far as the data holds them:
+    // they pay for the frame's pixels and are kept as they are.
+    const std::uint64_t dataSpan = in.Remaining() > 0 ? 1 + gifSubBlocksAt(in, in.Pos() + 1).span : 0;
+    imageDataBytes_ += dataSpan;
+    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
+    const std::uint64_t frames = framePixels_ + pixels;
+    if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(imageDataBytes_))
+        throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
+    Hold(kFrameHeldBytes + heapBytes(dataSpan), decodedBytes(pixels), pixels);
+    framePixels_ = frames;
+    item.width = width;
+    item.height = height;
+
+    item.encoded.reserve(dataSpan);
     if (in.Remaining() > 0) item.encoded.push_back(in.U8());
     while (in.Remaining() > 0) {
         const std::uint8_t n = in.U8();
@@ -226,18 +270,6 @@ void TRxGIFImage::ReadFrame(TByteReader& in, std::vector<TGIFFrame::TExtension>&
         item.encoded.insert(item.encoded.end(), block.begin(), block.end());
     }
 
-    if (width == 0) width = screenWidth_;
-    if (height == 0) height = screenHeight_;
-    imageDataBytes_ += item.encoded.size();
-    const std::uint64_t pixels = std::uint64_t(width) * std::uint64_t(height);
-    const std::uint64_t frames = framePixels_ + pixels;
-    if (pixels > kMaxGifFramePixels || frames > gifPixelsPaidBy(imageDataBytes_) ||
-        gifDecodedBytes(frames) > kMaxGifShownBytes)
-        throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
-    framePixels_ = frames;
-    item.width = width;
-    item.height = height;
-
     for (const auto& e : frame->extensions_) {
         if (e.kind != TGIFFrame::TExtension::ekGraphicControl) continue;
         const std::uint8_t flags = e.header[1];
@@ -250,6 +282,19 @@ void TRxGIFImage::ReadFrame(TByteReader& in, std::vector<TGIFFrame::TExtension>&
         frame->disposal = std::uint8_t((flags >> 2) & 7);
     }
     frames_.push_back(std::move(frame));
+}
+
+void TRxGIFImage::CheckRoomFor(std::uint64_t heldBytes, std::uint64_t decodedBytes, std::uint64_t framePixels) const {
+    if (gifDecodedBytes(heldBytes_ + heldBytes, decodedBytes_ + decodedBytes, std::max(largestFramePixels_, framePixels)) >
+        kMaxGifShownBytes)
+        throw EInvalidGraphicOperation(rxgifmsg::kCorrupt);
+}
+
+void TRxGIFImage::Hold(std::uint64_t heldBytes, std::uint64_t decodedBytes, std::uint64_t framePixels) {
+    CheckRoomFor(heldBytes, decodedBytes, framePixels);
+    heldBytes_ += heldBytes;
+    decodedBytes_ += decodedBytes;
+    largestFramePixels_ = std::max(largestFramePixels_, framePixels);
 }
 
 void TGIFFrame::Decode() {

@@ -147,7 +147,12 @@ void TGIFPainter::RenderAhead() {
 }
 
 void TGIFPainter::Show(int index) {
-    canvas_ = ToQImage(compositor_.Show(index));
+    const TRaster& shown = compositor_.Show(index);
+    // The window's copy is made anew: the old one (Draw's cached canvas shares it) goes
+    // first, so that two are never held at once.
+    canvas_ = QImage();
+    if (owner_) owner_->PainterShown(*this);
+    canvas_ = ToQImage(shown);
     started_ = true;
     sinceShown_.start();
     if (owner_) owner_->PainterShown(*this);

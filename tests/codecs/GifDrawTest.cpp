@@ -132,8 +132,8 @@ TEST(GifCompositor, AScreenBeyondTheCeilingGetsNoCanvas) {
 }
 
 // Showing an animation renders each frame once a pass; the image keeps only its latest
-// renderings within 32 MiB (four frames of 2048 x 2048 with their masks) and makes one it
-// dropped again, alike.
+// renderings within 32 MiB (three frames of 2048 x 2048 with their masks and palettes: four
+// pass it by their palettes) and makes one it dropped again, alike.
 TEST(GifCompositor, AnImageKeepsItsLatestRenderingsOnly) {
     TGIFImage gif;
     const TBytes stream = gstest::gifOfEmptyFrames(6, 2048, 0, 4096);
@@ -145,8 +145,8 @@ TEST(GifCompositor, AnImageKeepsItsLatestRenderingsOnly) {
     TGIFCompositor shown(gif, TRgb{0, 0, 0});
     for (int i = 0; i < gif.FrameCount(); ++i) shown.Show(i);
     EXPECT_EQ(renders, 6);
-    for (int i = 5; i >= 2; --i) gif.Frame(i).RenderedBitmap();
-    EXPECT_EQ(renders, 6) << "the latest four are kept";
+    for (int i = 5; i >= 3; --i) gif.Frame(i).RenderedBitmap();
+    EXPECT_EQ(renders, 6) << "the latest three are kept";
     const TRenderedFrame& again = gif.Frame(0).RenderedBitmap();
     EXPECT_EQ(renders, 7) << "the first was dropped";
     const TRenderedFrame fresh = RenderFrame(gif.Frame(0));

@@ -7,7 +7,9 @@
 
 #include "CodecTestSupport.h"
 #include "codecs/GifImage.h"
+#include "codecs/GifRender.h"
 #include "support/CodecMaker.h"
+#include "support/HeapInUse.h"
 
 namespace {
 
@@ -168,49 +170,99 @@ TEST(GifReader, FrameSizes) {
 
 }
 
-// Screen and frames are held to a budget before anything is allocated: 2^22 pixels for any
-// stream and 2,048 more per byte of its image data (a comment or any other block pays for
-// nothing), never more than 2^26 for one frame, and never more than 352 MiB to show: a byte
-// a frame pixel, 32 MiB of renderings kept (or the largest frame's two bytes a pixel) and
-// twelve bytes a screen pixel.
-TEST(GifReader, ScreenAndFramesStayWithinWhatTheirImageDataPaysFor) {
-    auto frames = [](int n, std::size_t bytes) {
+// Frames are paid for by their image data before anything is allocated: 2^22 pixels for any
+// stream and 2,048 more per byte of it (a comment or any other block pays for nothing), never
+// more than 2^26 for one frame. And what reading and showing a stream holds stays within
+// 352 MiB: each frame as read (a byte a pixel besides the frame itself), the renderings kept
+// (32 MiB, or the largest: a byte a pixel, two when transparent) and 8 bytes a screen pixel,
+// 12 once a frame restores what was under it. The edges: one frame on a screen its size.
+TEST(GifReader, ScreenAndFramesStayWithinWhatReadingAndShowingMayHold) {
+    const std::string refused = "Invalid image dimensions";
+    auto one = [](int w, int h, int control = -1) {
+        Gif g(w, h);
+        if (control >= 0) g.control(control, 0, 0);
+        const std::uint64_t pixels = std::uint64_t(w) * std::uint64_t(h);
+        return g.paidFrame(w, h, pixels > (1u << 22) ? std::size_t((pixels - (1u << 22)) / 2048 + 1) : 2).trailer().b;
+    };
+    auto frames = [](int n) {
         Gif g(4096, 4096);
-        for (int i = 0; i < n; ++i) g.paidFrame(4096, 4096, bytes);
+        for (int i = 0; i < n; ++i) g.paidFrame(4096, 4096, 8200);
         return g.trailer().b;
     };
+    constexpr int kTransparent = 1, kRestoring = 3 << 2;
     const struct {
         const char* name;
         TBytes stream;
         std::string error;
     } cases[] = {
-        {"35 bytes asking for 20000 x 20000", Gif(20000, 20000, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b,
-         "Invalid image dimensions"},
-        {"35 bytes asking for 65535 x 65535", Gif(65535, 65535, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b,
-         "Invalid image dimensions"},
-        {"35 bytes of 2048 x 2048", Gif(2048, 2048, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, ""},
-        {"a frame widening the screen", Gif(1, 1).frame(60000, 60000, 1, 1, 2, kFourPixels).b, "Invalid image dimensions"},
-        {"a frame taking the screen", Gif(65535, 65535).frame(0, 0, 0, 0, 2, kFourPixels).b, "Invalid image dimensions"},
-        {"a frame past 2^26", Gif(4, 1).frame(0, 0, 8193, 8192, 2, kFourPixels).b, "Invalid image dimensions"},
-        {"8192 x 8192 of 4 bytes", Gif(8192, 8192).frame(0, 0, 8192, 8192, 2, kFourPixels).b, "Invalid image dimensions"},
-        {"8192 x 8192 after a comment of 33,000", Gif(8192, 8192).comment(33000).frame(0, 0, 8192, 8192, 2, kFourPixels).b,
-         "Invalid image dimensions"},
+        {"35 bytes asking for 20000 x 20000", Gif(20000, 20000, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, refused},
+        {"35 bytes asking for 65535 x 65535", Gif(65535, 65535, 2).frame(0, 0, 1, 1, 2, {0x44, 0x01}).trailer().b, refused},
+        {"a screen of 4000 x 3000 and a frame of 100 x 100", Gif(4000, 3000).frame(0, 0, 100, 100, 2, kFourPixels).trailer().b, ""},
+        {"a screen of 6792 x 6792 and one pixel", Gif(6792, 6792).frame(0, 0, 1, 1, 2, kFourPixels).trailer().b, ""},
+        {"a screen of 6793 x 6793 and one pixel", Gif(6793, 6793).frame(0, 0, 1, 1, 2, kFourPixels).trailer().b, refused},
+        {"a frame widening the screen", Gif(1, 1).frame(60000, 60000, 1, 1, 2, kFourPixels).b, refused},
+        {"a frame taking the screen", Gif(65535, 65535).frame(0, 0, 0, 0, 2, kFourPixels).b, refused},
+        {"a frame past 2^26", Gif(4, 1).frame(0, 0, 8193, 8192, 2, kFourPixels).b, refused},
+        {"4096 x 4096 of 4 bytes", Gif(4096, 4096).frame(0, 0, 4096, 4096, 2, kFourPixels).b, refused},
         {"4096 x 4096 after a comment of 7,000", Gif(4096, 4096).comment(7000).frame(0, 0, 4096, 4096, 2, kFourPixels).b,
-         "Invalid image dimensions"},
+         refused},
         {"4096 x 4096 of 7,000 bytes", Gif(4096, 4096).paidFrame(4096, 4096, 7000).trailer().b, ""},
-        {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
-         "Invalid image dimensions"},
-        // 8 frames and their screen cost 352 MiB to show exactly; a ninth is past it, paid or not.
-        {"8 frames of 4096 x 4096", frames(8, 8200), ""},
-        {"9 frames of 4096 x 4096", frames(9, 8200), "Invalid image dimensions"},
-        // A screen of 5287 x 5287 costs 352 MiB less a little to show; it is paid for as a frame is.
-        {"5287 x 5287 paid for", Gif(5287, 5287).paidFrame(1, 1, 19000).trailer().b, ""},
-        {"5288 x 5288 paid for", Gif(5288, 5288).paidFrame(1, 1, 19000).trailer().b, "Invalid image dimensions"},
-        {"5287 x 5287 after a comment", Gif(5287, 5287).comment(19000).frame(0, 0, 1, 1, 2, kFourPixels).trailer().b,
-         "Invalid image dimensions"},
+        {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20), refused},
+        {"5000 x 5000", one(5000, 5000), ""},
+        {"8000 x 3200", one(8000, 3200), ""},
+        {"6075 x 6075", one(6075, 6075), ""},
+        {"6076 x 6076", one(6076, 6076), refused},
+        {"8000 x 4613", one(8000, 4613), ""},
+        {"8000 x 4614", one(8000, 4614), refused},
+        {"5792 x 5792 transparent", one(5792, 5792, kTransparent), ""},
+        {"5793 x 5793 transparent", one(5793, 5793, kTransparent), refused},
+        {"5134 x 5134 restoring", one(5134, 5134, kRestoring), ""},
+        {"5135 x 5135 restoring", one(5135, 5135, kRestoring), refused},
+        {"4960 x 4960 transparent and restoring", one(4960, 4960, kRestoring | kTransparent), ""},
+        {"4961 x 4961 transparent and restoring", one(4961, 4961, kRestoring | kTransparent), refused},
+        // 11 frames of 16 MiB, 32 MiB of renderings and 128 MiB of screen are within; a 12th is not.
+        {"11 frames of 4096 x 4096", frames(11), ""},
+        {"12 frames of 4096 x 4096", frames(12), refused},
     };
     for (const auto& c : cases) EXPECT_EQ(load(c.stream)->error, c.error) << c.name;
     EXPECT_EQ(cases[0].stream.size(), 35u);
+}
+
+// What the cost counts is what reading holds: 60,000 frames of one pixel (each with a control
+// block), extensions that keep thousands of one-byte sub-blocks, and a frame of a million
+// pixels. Rendering every frame then holds no more than the renderings kept: each counts its
+// palette, so a rendering of one pixel is some 800 bytes, not one.
+TEST(GifReader, ItsCostCountsWhatReadingAndRenderingHold) {
+    if (!gstest::heapInUse()) GTEST_SKIP() << "the heap does not tell what it holds";
+    TBytes manyBlocks;
+    for (int i = 0; i < 5000; ++i) manyBlocks.insert(manyBlocks.end(), {1, 'x'});
+    Gif g(1000, 1000);
+    g.raw({0x21, 0xFE}).raw(manyBlocks).raw({0});
+    g.raw({0x21, 0xFF, 11, 'X', 'M', 'P', ' ', 'D', 'a', 't', 'a', 'X', 'M', 'P'}).raw(manyBlocks).raw({0});
+    for (int i = 0; i < 60000; ++i) g.control(1, 0, 3).frame(0, 0, 1, 1, 2, {0x44, 0x01});
+    g.paidFrame(1000, 1000, 2).trailer();
+
+    const std::uint64_t before = *gstest::heapInUse();
+    auto gif = std::make_unique<TGIFImage>();
+    gs::TGIFSubImage::ReadCost cost;
+    gs::TMemorySource src(g.b);
+    gs::TByteReader in(src);
+    gif->Header().LoadFromStream(in);
+    while (in.Remaining() > 1) {  // the frames, as the image's reader reads them
+        auto frame = std::make_unique<gs::TGIFSubImage>(*gif);
+        frame->LoadFromStream(in, cost);
+        gif->AddFrame(std::move(frame));
+    }
+    ASSERT_EQ(gif->FrameCount(), 60001);
+    const std::uint64_t read = *gstest::heapInUse() - before;
+    EXPECT_LE(read, cost.heldBytes);
+    EXPECT_GE(read * 5 / 4, cost.heldBytes) << "counted far more than is held";
+
+    gs::TGIFCompositor shown(*gif, gs::TRgb{0, 0, 0});
+    const std::uint64_t canvas = *gstest::heapInUse();
+    for (int i = 0; i < gif->FrameCount(); ++i) shown.Show(i);
+    // The heap counts the few freed blocks it keeps at hand for reuse as in use.
+    EXPECT_LE(*gstest::heapInUse() - canvas, gs::kGifRenderingsKeptBytes + (64 << 10));
 }
 
 TEST(GifReader, InterlacedRowsOfEveryHeightAreWhereTheWriterPutThem) {

@@ -104,7 +104,8 @@ TEST(RxGif, ReadingRules) {
 TBytes paidData(std::size_t bytes) { return TBytes{2} + gstest::gifSubBlocks({0x8C, 0x5C}, bytes); }
 
 // The frames of a stream are paid for by their image data alone, 2,048 pixels a byte above
-// 2^22 (a comment pays for nothing), and hold at most 352 MiB decoded, a byte a pixel.
+// 2^22 (a comment pays for nothing), and hold at most 352 MiB: each decoded (a byte a pixel)
+// and the largest drawn at its size (four bytes a pixel), besides what they hold as read.
 TEST(RxGif, FramesCostWhatTheirImageDataPaysFor) {
     auto frames = [](int n) {
         TBytes body;
@@ -121,15 +122,16 @@ TEST(RxGif, FramesCostWhatTheirImageDataPaysFor) {
         {"4096 x 4096 after a comment of 7,000", gif(4, 1, gstest::gifComment(7000) + frame(4096, 4096)), "GIF encoded data is corrupt", 0},
         {"32 frames of 8192 x 8192 after a comment of 1 MB", gstest::gifOfEmptyFrames(32, 8192, 1 << 20),
          "GIF encoded data is corrupt", 0},
-        {"22 frames of 4096 x 4096", frames(22), "", 22},
-        {"23 frames of 4096 x 4096", frames(23), "GIF encoded data is corrupt", 0},
+        {"17 frames of 4096 x 4096", frames(17), "", 17},
+        {"18 frames of 4096 x 4096", frames(18), "GIF encoded data is corrupt", 0},
+        {"8192 x 8192", gif(8192, 8192, frame(8192, 8192, paidData(30800)) + TBytes{';'}), "", 1},
     };
     for (const auto& c : cases) {
         TRxGIFImage a;
         EXPECT_EQ(load(a, c.stream), c.error) << c.name;
         if (c.error.empty()) {
             EXPECT_EQ(a.FrameCount(), c.frames) << c.name;
-            EXPECT_EQ(a.Frame(0).Bitmap().Width(), 4096) << c.name;
+            EXPECT_EQ(a.Frame(0).Bitmap().Height(), a.Frame(0).Item().height) << c.name;
         }
     }
 }

@@ -143,6 +143,38 @@ sys.exit(0 if same else 1)" || fail "long animation: frames differ from their pi
   fail "splash reader: 400 frames of 640 x 480: $(tail -n 1 long.rx)"
 rm -f long.raw
 
+# Large pictures and many small frames, each road held to 400 MB: a frame of 5000 x 5000 and
+# one of 8000 x 3200 (ImageMagick's) read in both readers and compose; a screen of 4000 x 3000
+# around one frame of 100 x 100 (gifsicle's) reads as it is; 500,000 frames of one pixel,
+# each with its control block (11 MB), are refused by both readers before they hold 400 MB.
+peak() {  # the command's peak memory in MB, and its exit status
+  python3 -c "
+import resource, subprocess, sys
+r = subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=open('peak.err', 'w'))
+print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024, r.returncode)" "$@"
+}
+/usr/bin/convert -size 5000x5000 xc:navy -fill red -draw 'circle 2500,2500 2500,4000' big5000.gif &&
+  /usr/bin/convert -size 8000x3200 xc:navy -fill red -draw 'circle 4000,1600 4000,3000' big8000.gif &&
+  /usr/bin/convert -size 100x100 xc:red small.gif && gifsicle --logical-screen 4000x3000 small.gif >screen.gif ||
+  fail "large pictures not made"
+python3 -c "
+import sys
+frame = bytes([0x21, 0xF9, 4, 0, 0, 0, 0, 0, 0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2, 0x44, 0x01, 0])
+sys.stdout.buffer.write(b'GIF89a' + bytes([1, 0, 1, 0, 0x80, 0, 0]) + bytes(6) + frame * 500000 + b';')" >tiny.gif
+for f in big5000 big8000 screen; do
+  for road in gif-decode rxgif gif-compose; do
+    rm -rf shown
+    read -r mb status < <(peak "$probe" $road $f.gif $([ $road = gif-compose ] && echo shown))
+    [ "$status" = 0 ] && [ "$mb" -lt 400 ] || fail "$f.gif, $road: status $status, $mb MB: $(tail -n 1 peak.err)"
+  done
+done
+rm -rf shown
+"$probe" gif-decode screen.gif | grep -qx "screen 4000 3000 .*" || fail "screen.gif: $(head -n 1 peak.err)"
+for road in gif-decode rxgif; do
+  read -r mb status < <(peak "$probe" $road tiny.gif)
+  [ "$status" != 0 ] && [ "$mb" -lt 400 ] || fail "500,000 frames of one pixel, $road: status $status, $mb MB"
+done
+
 [ $checked -ge 21 ] || fail "only $checked files checked"
 [ $failures = 0 ] && echo "gif_decode: $checked files, all checks passed"
 exit $((failures > 0))

@@ -12,7 +12,9 @@
 #include "codecs/GifImage.h"
 #include "codecs/GifOptimize.h"
 #include "codecs/GifRender.h"
+#include "platform/AtomicFile.h"
 #include "platform/Bmp.h"
+#include "platform/Dib.h"
 
 namespace {
 
@@ -44,6 +46,30 @@ int gifRender(const gsprobe::Args& args) {
     return 0;
 }
 
+// The canvas as a 24-bit BMP whose rows are made straight from it: a screen of tens of
+// millions of pixels is not first copied into another picture and encoded twice over, so
+// what composing holds is what this measures.
+void saveCanvas(const gs::TRaster& canvas, const std::filesystem::path& path) {
+    gs::TBytes bmp = gs::encodeBmp(gs::TRaster(canvas.Width(), 0, gs::PixelFormat::pf24bit));  // the headers
+    const std::size_t head = bmp.size();
+    const std::size_t stride = gs::dibStride(std::uint64_t(canvas.Width()), 24);
+    bmp.resize(head + stride * std::size_t(canvas.Height()), 0);
+    const auto put32 = [&](std::size_t at, std::uint64_t v) {
+        for (int i = 0; i < 4; ++i) bmp[at + std::size_t(i)] = std::uint8_t(v >> (8 * i));
+    };
+    put32(2, bmp.size());               // the file's size
+    put32(14 + 8, std::uint64_t(canvas.Height()));
+    put32(14 + 20, bmp.size() - head);  // the pixels' size
+    for (int y = 0; y < canvas.Height(); ++y) {
+        std::uint8_t* row = bmp.data() + head + stride * std::size_t(canvas.Height() - 1 - y);
+        for (int x = 0; x < canvas.Width(); ++x) {
+            const gs::Argb c = canvas.Pixel(x, y);
+            row[3 * x] = gs::blueOf(c), row[3 * x + 1] = gs::greenOf(c), row[3 * x + 2] = gs::redOf(c);
+        }
+    }
+    gs::writeFileAtomically(path, bmp);
+}
+
 int gifCompose(const gsprobe::Args& args) {
     std::optional<gs::TRgb> back;
     std::vector<std::string> rest;
@@ -64,11 +90,7 @@ int gifCompose(const gsprobe::Args& args) {
     gs::TGIFCompositor compositor(gif, back ? *back : gs::PainterBackground(gif));
     std::filesystem::create_directories(rest[1]);
     for (int k = 0; k < gif.FrameCount(); ++k) {
-        const gs::TRaster& shown = compositor.Show(k);
-        gs::TRaster out(shown.Width(), shown.Height(), gs::PixelFormat::pf24bit);
-        for (int y = 0; y < shown.Height(); ++y)
-            for (int x = 0; x < shown.Width(); ++x) out.SetPixel(x, y, shown.Pixel(x, y));
-        gs::saveBmp(out, std::filesystem::path(rest[1]) / (std::to_string(k) + ".bmp"));
+        saveCanvas(compositor.Show(k), std::filesystem::path(rest[1]) / (std::to_string(k) + ".bmp"));
     }
     return 0;
 }
