@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "app/FakeMainServices.h"
+#include "app/ui/FindDlg.h"
 #include "app/ui/WindowRoad.h"
 #include "framework/core/RegUtils.h"
 #include "support/TempDir.h"
@@ -55,6 +57,37 @@ TEST(TKAVUMainEnd, AStoreHeldAsTheWindowClosesIsNamedWithAllTheRunCouldNotSave) 
     TRegistryStore after(file);
     EXPECT_TRUE(RegGetValueNames(after, kAppRegRoot, storage).empty());
     EXPECT_FALSE(RegValueExists(after, kAppRegRoot, std::string(kRegAppKey) + "\\Options", "ShowTips"));
+}
+
+// A dialog's end saves its settings too: held by another program, they are named by what
+// they are (the Find window's searches and choices), never as a window's place.
+TEST(TKAVUMainEnd, TheFindWindowsSettingsAreNamedWhenTheStoreDoesNotTakeThem) {
+    gstest::qtTestApp();
+    gstest::TempDir dir;
+    const std::string file = dir / "registry.sqlite3";
+    TRegistryStore store(file);
+    std::unique_ptr<TAppContext> context = InitializeApplication("/opt/glyphscope/glyphscope", store);
+    context->StoreWaitAtEnd = std::chrono::milliseconds(50);
+    auto find = std::make_unique<TFindDlg>(nullptr, store, TDialogHooks{});
+    find->show();  // its settings are read, so its end saves them
+    QCoreApplication::processEvents();
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.EndRun();  // as at the window's end: a held store keeps the save without waiting
+    find->cbText->setEditText("glyph");
+    find->actFindExecute();
+    find.reset();
+    EXPECT_EQ(store.DeferredWhat(), std::vector<std::string>{kFindSavedWhat});
+    std::ostringstream err;
+    testing::internal::CaptureStderr();
+    FinalizeApplication(std::move(context), TFinalizeMode::SaveState, nullptr, &err);
+    testing::internal::GetCapturedStderr();
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_NE(err.str().find(std::string("not saved: ") + kFindSavedWhat + ", the options"), std::string::npos)
+        << err.str();
 }
 
 // The question a seen display gets instead: the box names what it was given, Retry is its
