@@ -12,11 +12,14 @@
 #include <QTest>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "app/FakeMainServices.h"
 #include "app/ui/FindDlg.h"
 #include "app/ui/WindowRoad.h"
+#include "framework/ui/QtMessageBoxes.h"
 #include "framework/core/RegUtils.h"
 #include "support/TempDir.h"
 
@@ -90,21 +93,54 @@ TEST(TKAVUMainEnd, TheFindWindowsSettingsAreNamedWhenTheStoreDoesNotTakeThem) {
         << err.str();
 }
 
-// The question a seen display gets instead: the box names what it was given, Retry is its
-// default (Enter answers it) and Cancel its answer to Esc.
-TEST(TKAVUMainEnd, TheStoreBoxOffersRetryFirstAndCancelOnEscape) {
+// The boxes a seen display gets instead, through the program's boxes: the question names
+// what it was given under the caption, Retry is its default (Enter answers it) and Cancel its
+// answer to Esc; the warning's OK ends it. Neither is answered by a quit the windows left
+// queued, nor by its loop ended by anything but a button: the box is asked again.
+TEST(TKAVUMainEnd, TheEndsBoxesAreAnsweredOnlyByTheirButtons) {
     gstest::qtTestApp();
-    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
+    TQtMessageBoxes boxes;
+    struct Shown {
+        QString text, title;
+        int times = 0;
+    };
+    // Leaves a quit queued, then answers the box with `key` the second time it shows; the
+    // first time, ends its loop without a button.
+    auto answerWith = [](Qt::Key key, Shown& shown, const std::function<void(QMessageBox&)>& check) {
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [=, &shown] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            shown = box->text();
-            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Retry));
-            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
-            QTest::keyClick(box, Qt::Key(key));
+            shown.text = box->text();
+            shown.title = box->windowTitle();
+            if (++shown.times == 1) {
+                box->hide();  // ends its loop as a window closing with it would
+                QTimer::singleShot(0, *answer);
+                return;
+            }
+            check(*box);
+            QTest::keyClick(box, key);
+        };
+        QTimer::singleShot(0, *answer);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        Shown shown;
+        answerWith(key, shown, [](QMessageBox& box) {
+            EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Retry));
+            EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::Cancel));
         });
-        EXPECT_EQ(AskToRetryStoreSave("The settings store /s is busy."), key == Qt::Key_Return);
-        EXPECT_EQ(shown, "The settings store /s is busy.");
+        EXPECT_EQ(boxes.AskRetryAtEnd("The settings store /s is busy.", "Glyphscope"), key == Qt::Key_Return);
+        EXPECT_EQ(shown.text, "The settings store /s is busy.");
+        EXPECT_EQ(shown.title, "Glyphscope");
+        EXPECT_EQ(shown.times, 2);
     }
+    Shown warned;
+    answerWith(Qt::Key_Return, warned, [](QMessageBox& box) {
+        EXPECT_EQ(box.buttons().size(), 1);
+        EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Ok));
+    });
+    boxes.WarnAtEnd("The settings store /s could not be written.", "Glyphscope");
+    EXPECT_EQ(warned.text, "The settings store /s could not be written.");
+    EXPECT_EQ(warned.times, 2);
 }
