@@ -100,47 +100,34 @@ TEST(TKAVUMainEnd, TheFindWindowsSettingsAreNamedWhenTheStoreDoesNotTakeThem) {
 TEST(TKAVUMainEnd, TheEndsBoxesAreAnsweredOnlyByTheirButtons) {
     gstest::qtTestApp();
     TQtMessageBoxes boxes;
-    struct Shown {
-        QString text, title;
-        int times = 0;
-    };
-    // Leaves a quit queued, then answers the box with `key` the second time it shows; the
-    // first time, ends its loop without a button.
-    auto answerWith = [](Qt::Key key, Shown& shown, const std::function<void(QMessageBox&)>& check) {
+    // What each showing of the box had: title, text, buttons, the default's and Esc's. A quit
+    // is left queued first; the first showing is ended without a button, the second by `key`.
+    std::vector<std::string> shown;
+    auto answerWith = [&shown](Qt::Key key) {
+        shown.clear();
         QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
         auto answer = std::make_shared<std::function<void()>>();
-        *answer = [=, &shown] {
+        *answer = [answer, key, &shown] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            shown.text = box->text();
-            shown.title = box->windowTitle();
-            if (++shown.times == 1) {
-                box->hide();  // ends its loop as a window closing with it would
-                QTimer::singleShot(0, *answer);
-                return;
-            }
-            check(*box);
+            auto number = [box](QAbstractButton* b) { return QString::number(box->standardButton(b), 16); };
+            shown.push_back(QStringList{box->windowTitle(), box->text(), QString::number(box->buttons().size()),
+                                        number(box->defaultButton()), number(box->escapeButton())}
+                                .join('|')
+                                .toStdString());
+            if (shown.size() == 1) return box->hide(), QTimer::singleShot(0, *answer);
             QTest::keyClick(box, key);
         };
         QTimer::singleShot(0, *answer);
     };
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
-        Shown shown;
-        answerWith(key, shown, [](QMessageBox& box) {
-            EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Retry));
-            EXPECT_EQ(box.escapeButton(), box.button(QMessageBox::Cancel));
-        });
+        answerWith(key);
         EXPECT_EQ(boxes.AskRetryAtEnd("The settings store /s is busy.", "Glyphscope"), key == Qt::Key_Return);
-        EXPECT_EQ(shown.text, "The settings store /s is busy.");
-        EXPECT_EQ(shown.title, "Glyphscope");
-        EXPECT_EQ(shown.times, 2);
+        const std::string question = "Glyphscope|The settings store /s is busy.|2|80000|400000";  // Retry, Cancel
+        EXPECT_EQ(shown, (std::vector<std::string>{question, question}));
     }
-    Shown warned;
-    answerWith(Qt::Key_Return, warned, [](QMessageBox& box) {
-        EXPECT_EQ(box.buttons().size(), 1);
-        EXPECT_EQ(static_cast<QAbstractButton*>(box.defaultButton()), box.button(QMessageBox::Ok));
-    });
+    answerWith(Qt::Key_Return);
     boxes.WarnAtEnd("The settings store /s could not be written.", "Glyphscope");
-    EXPECT_EQ(warned.text, "The settings store /s could not be written.");
-    EXPECT_EQ(warned.times, 2);
+    const std::string warning = "Glyphscope|The settings store /s could not be written.|1|400|400";  // OK
+    EXPECT_EQ(shown, (std::vector<std::string>{warning, warning}));
 }
