@@ -54,4 +54,14 @@ void TStopSignalBoxes::ShowQBMessageDetails(const std::string& msg, const std::s
     windows_.ShowQBMessageDetails(msg, details, caption, messageType, languageId, fontName, expand);
 }
 
+bool TStopSignalBoxes::AskRetryAtEnd(const std::string& msg, const std::string& caption) {
+    if (StopSignalReceived()) return printed_.AskRetryAtEnd(msg, caption);
+    return windows_.AskRetryAtEnd(msg, caption);
+}
+
+void TStopSignalBoxes::WarnAtEnd(const std::string& msg, const std::string& caption) {
+    if (StopSignalReceived()) return printed_.WarnAtEnd(msg, caption);
+    windows_.WarnAtEnd(msg, caption);
+}
+
 }  // namespace gs

@@ -21,6 +21,9 @@ public:
     void ShowQBMessageDetails(const std::string& msg, const std::string& details, const std::string& caption,
                               std::uint8_t messageType, std::uint8_t languageId, const std::string& fontName,
                               bool expand) override;
+    // Printed once a signal came; else the box, which only a button ends.
+    bool AskRetryAtEnd(const std::string& msg, const std::string& caption) override;
+    void WarnAtEnd(const std::string& msg, const std::string& caption) override;
 
 private:
     IMessageBoxes& windows_;

@@ -226,12 +226,10 @@ int run(int& argc, char** argv) {
     // A store still held at the window's end is asked about in a box someone sees.
     gs::TStoreBusyQuestion askRetry;
     gs::TStoreFailureNotice warnFailed;
-#ifdef GS_WITH_QT
     if (finalize == gs::TFinalizeMode::SaveState && windows.WindowsAreSeen()) {
-        askRetry = gs::AskToRetryStoreSave;
-        warnFailed = gs::WarnStoreSaveFailed;
+        askRetry = gs::StoreBusyQuestionIn(windows.Boxes());
+        warnFailed = gs::StoreFailureNoticeIn(windows.Boxes());
     }
-#endif
     if (gs::FinalizeApplication(std::move(context), finalize, askRetry, nullptr, warnFailed) ==
             gs::TSettingsEnd::NotKept &&
         status == 0)

@@ -50,6 +50,9 @@ constexpr TLevelTable<4> kLevels4({0, 85, 170, 255});
 constexpr TLevelTable<6> kLevels6({0, 51, 102, 153, 204, 255});
 constexpr TLevelTable<7> kLevels7({0, 43, 85, 128, 170, 213, 255});
 constexpr TLevelTable<8> kLevels8({0, 36, 73, 109, 146, 182, 219, 255});
+// Colours of the two truncated palettes: every level of red, green and blue together.
+constexpr std::uint32_t k784Colours = std::uint32_t(kLevels7.levels.size() * kLevels8.levels.size() * kLevels4.levels.size());
+constexpr std::uint32_t k666Colours = std::uint32_t(kLevels6.levels.size() * kLevels6.levels.size() * kLevels6.levels.size());
 
 TRaster indexedLike(const TRaster& picture, PixelFormat pf, std::vector<TRgb> palette) {
     TRaster out(picture.Width(), picture.Height(), pf);
@@ -184,8 +187,23 @@ TRaster toPixelFormat(const TRaster& picture, PixelFormat pf, TColorMapping mapp
     }
 }
 
+namespace {
+// The colours a mapping's palette holds, which the header counts as used; 0 for the whole
+// table (the histogram's rest and the ramps are part of it).
+std::uint32_t colorsUsedBy(TColorMapping mapping, const TRaster& mapped) {
+    switch (mapping) {
+        case TColorMapping::mapMedianCut: return std::uint32_t(mapped.Palette().size());  // one a box made
+        case TColorMapping::mapTrunc784: return k784Colours;
+        case TColorMapping::mapTrunc666: return k666Colours;
+        default: return 0;
+    }
+}
+}  // namespace
+
 TBytes BitmapToPixelFormat(const TRaster& picture, PixelFormat pf, TColorMapping mapping) {
-    return encodeBmp(toPixelFormat(picture, pf, mapping));
+    const TRaster out = toPixelFormat(picture, pf, mapping);
+    const bool mapped = pf == PixelFormat::pf8bit && (picture.Format() != pf || mapping == TColorMapping::mapGrey);
+    return encodeBmp(out, mapped ? colorsUsedBy(mapping, out) : 0);
 }
 
 TBytes BitmapToColorCount(const TRaster& picture, int colors) {

@@ -50,18 +50,20 @@ int lastInterlacePass(png_uint_32 width, png_uint_32 height) {
 png_uint_32 rowsOfLastPass(int pass, png_uint_32 height) { return pass == 6 ? height / 2 : 1; }
 
 // The transforms that give 8-bit straight-alpha BGRA in sRGB: palettes, transparency
-// chunks and low depths expanded, grey made colour, 16 bits scaled, an opaque alpha added
-// where the image has none, and the file's gamma (linear for 16-bit data that names none)
-// brought to sRGB.
+// chunks and low depths expanded, grey made colour, 16 bits scaled to 8 (each sample to
+// the nearest), an opaque alpha added where the image has none, and a gamma the file
+// names (gAMA, sRGB) brought to sRGB. A file that names none is taken to be sRGB already,
+// whatever its depth, as viewers take it: 16-bit samples are not linear light unless the
+// file says so (read as linear, a grey of 0x8080 showed as 186 where the same picture at
+// 8 bits shows 128).
 void setBgraTransforms(png_structp png, png_infop info) {
     const png_byte colourType = png_get_color_type(png, info);
-    const png_byte depth = png_get_bit_depth(png, info);
     png_set_expand(png);
     if ((colourType & PNG_COLOR_MASK_COLOR) == 0) png_set_gray_to_rgb(png);
-    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, depth == 16 ? PNG_GAMMA_LINEAR : PNG_DEFAULT_sRGB);
-    if (depth == 16) png_set_scale_16(png);
+    png_set_scale_16(png);
     if ((colourType & PNG_COLOR_MASK_ALPHA) == 0 && !png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    // Also the file's gamma when it names none: the output's, so nothing is converted.
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
     png_set_bgr(png);
     png_set_interlace_handling(png);

@@ -13,8 +13,8 @@ constexpr std::uint16_t kBmSignature = 0x4D42;  // "BM"
 constexpr std::uint32_t kFileHeaderSize = 14;
 }  // namespace
 
-TBytes encodeBmp(const TRaster& raster) {
-    TBytes dib = encodeDib(raster);
+TBytes encodeBmp(const TRaster& raster, std::uint32_t colorsUsed) {
+    TBytes dib = encodeDib(raster, colorsUsed);
     const std::uint32_t paletteBytes = raster.BitCount() <= 8 ? (4u << raster.BitCount()) : 0;
     TByteWriter w;
     w.U16(kBmSignature);
@@ -28,9 +28,9 @@ TBytes encodeBmp(const TRaster& raster) {
 TRaster decodeBmp(const IByteSource& src) {
     TByteReader r(src);
     if (r.U16() != kBmSignature) throw EReadError("Invalid bitmap: not a BMP file");
-    // The pixels follow the colour table in every BMP this program writes or meets; the
-    // bits offset of the file header is therefore not needed.
-    return std::move(decodeDib(src, kFileHeaderSize).colour);
+    r.Skip(8);  // file size, reserved
+    const std::uint32_t bitsAt = r.U32();
+    return std::move(decodeDib(src, kFileHeaderSize, 0, bitsAt).colour);
 }
 
 void saveBmp(const TRaster& raster, const std::filesystem::path& path) {

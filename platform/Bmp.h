@@ -7,7 +7,8 @@
 
 namespace gs {
 
-TBytes encodeBmp(const TRaster& raster);
+// `colorsUsed` as for encodeDib: the colour table is always whole, the bits after it.
+TBytes encodeBmp(const TRaster& raster, std::uint32_t colorsUsed = 0);
 // Throws EReadError for anything that is not a BMP we can read.
 TRaster decodeBmp(const IByteSource& src);
 

@@ -42,7 +42,7 @@ TDibHeader ReadDIBHeader(const IByteSource& src, std::uint64_t offset) {
     return h;
 }
 
-TDecodedDib decodeDib(const IByteSource& src, std::uint64_t offset, std::int32_t rows) {
+TDecodedDib decodeDib(const IByteSource& src, std::uint64_t offset, std::int32_t rows, std::uint64_t bitsAt) {
     TDecodedDib out;
     TDibHeader& h = out.header;
     h = ReadDIBHeader(src, offset);
@@ -79,6 +79,9 @@ TDecodedDib decodeDib(const IByteSource& src, std::uint64_t offset, std::int32_t
         r.Skip(n * 4);
         palette.resize(std::size_t(1) << bits);  // indices past a short table read black
     }
+    // A table that names fewer colours than it holds (a writer may keep the full table and
+    // count only those in use) leaves the bits further on than its count says.
+    if (bitsAt > r.Pos()) r.Skip(bitsAt - r.Pos());
     const std::uint64_t stride = dibStride(width, bits);
     if (!src.Contains(r.Pos(), stride * std::uint64_t(height))) bad("pixel data beyond the data");
     TBytes data = src.Read(r.Pos(), stride * std::uint64_t(height));
@@ -123,7 +126,7 @@ TDecodedDib decodeDib(const IByteSource& src, std::uint64_t offset, std::int32_t
     return out;
 }
 
-TBytes encodeDib(const TRaster& ras) {
+TBytes encodeDib(const TRaster& ras, std::uint32_t colorsUsed) {
     const unsigned bits = unsigned(ras.BitCount());
     const std::uint64_t stride = dibStride(std::uint64_t(ras.Width()), bits);
     const std::uint32_t paletteSize = bits <= 8 ? (1u << bits) : 0;
@@ -137,7 +140,7 @@ TBytes encodeDib(const TRaster& ras) {
     w.U32(std::uint32_t(stride * std::uint64_t(ras.Height())));
     w.U32(0);
     w.U32(0);
-    w.U32(paletteSize);
+    w.U32(colorsUsed ? colorsUsed : paletteSize);
     w.U32(0);
     for (std::uint32_t i = 0; i < paletteSize; ++i) {
         TRgb c = i < ras.Palette().size() ? ras.Palette()[i] : TRgb{};

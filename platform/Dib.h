@@ -37,11 +37,15 @@ struct TDecodedDib {
 
 // Decodes the colour bits of the DIB at `offset`. `rows` is how many rows the colour bits
 // hold (an icon's header counts the AND mask's rows too); 0 means the header's height.
-// Every count and size is checked against the source; EReadError when something is missing
-// or the format is one we do not read.
-TDecodedDib decodeDib(const IByteSource& src, std::uint64_t offset, std::int32_t rows = 0);
+// `bitsAt` is where a file header says the bits start (0: none says; they follow the
+// colour table); a place before the table's end is taken for a damaged header and the
+// table's end is used. Every count and size is checked against the source; EReadError when
+// something is missing or the format is one we do not read.
+TDecodedDib decodeDib(const IByteSource& src, std::uint64_t offset, std::int32_t rows = 0, std::uint64_t bitsAt = 0);
 
-// BITMAPINFOHEADER, colour table (indexed rasters) and bottom-up rows in the raster's own depth.
-TBytes encodeDib(const TRaster& raster);
+// BITMAPINFOHEADER, colour table (indexed rasters: always the depth's full table) and
+// bottom-up rows in the raster's own depth. `colorsUsed` is the header's count of the
+// table's colours in use; 0 writes the full table's.
+TBytes encodeDib(const TRaster& raster, std::uint32_t colorsUsed = 0);
 
 }  // namespace gs

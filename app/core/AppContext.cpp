@@ -96,6 +96,14 @@ std::unique_ptr<TAppContext> InitializeApplication(const std::string& exeName, T
     return context;
 }
 
+TStoreBusyQuestion StoreBusyQuestionIn(IMessageBoxes& boxes) {
+    return [&boxes](const std::string& message) { return boxes.AskRetryAtEnd(message, kAppTitle); };
+}
+
+TStoreFailureNotice StoreFailureNoticeIn(IMessageBoxes& boxes) {
+    return [&boxes](const std::string& message) { boxes.WarnAtEnd(message, kAppTitle); };
+}
+
 std::vector<std::string> TakeStoreNotices(TAppContext& context) {
     std::vector<std::string> notices = std::exchange(context.StoreNotices, {});
     for (std::string& said : context.Store.TakeNotices()) notices.push_back(std::move(said));

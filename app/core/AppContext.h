@@ -12,6 +12,7 @@
 
 #include "app/core/Favorites.h"
 #include "app/core/Options.h"
+#include "framework/core/MessageBoxes.h"
 #include "platform/RegistryStore.h"
 
 namespace gs {
@@ -71,6 +72,10 @@ using TStoreBusyQuestion = std::function<bool(const std::string& message)>;
 // reason other than a busy store (a full disk, an I/O error): the store's path, the reason
 // and what was not saved.
 using TStoreFailureNotice = std::function<void(const std::string& message)>;
+
+// The question and the notice as last words of `boxes`, under the program's title.
+TStoreBusyQuestion StoreBusyQuestionIn(IMessageBoxes& boxes);
+TStoreFailureNotice StoreFailureNoticeIn(IMessageBoxes& boxes);
 
 // What became of the run's settings at its end.
 enum class TSettingsEnd {

@@ -37,7 +37,7 @@ void checkPlainName(const std::string& name) {
 template <class T>
 bool holdsName(const TQBList<T>& list, std::string_view name, const T* except = nullptr) {
     return std::any_of(list.begin(), list.end(),
-                       [&](const auto& item) { return item.get() != except && SameFavoriteName(item->Name, name); });
+                       [&](const T* item) { return item != except && SameFavoriteName(item->Name, name); });
 }
 
 }  // namespace
@@ -55,8 +55,8 @@ bool TFavoritesFolder::FolderExists(std::string_view name) const { return holdsN
 bool TFavoritesFolder::FavoriteExists(std::string_view name) const { return holdsName(Favorites, name); }
 
 TFavoritesFolder* TFavoritesFolder::FindFolder(std::string_view name) const {
-    for (const auto& f : Folders)
-        if (SameFavoriteName(f->Name, name)) return f.get();
+    for (TFavoritesFolder* f : Folders)
+        if (SameFavoriteName(f->Name, name)) return f;
     return nullptr;
 }
 
@@ -258,13 +258,13 @@ namespace {
 
 void walkFolder(TFavoritesFolder& folder, int depth, bool withFavorites,
                 const std::function<void(const TFavoritesNode&)>& visit) {
-    for (const auto& sub : folder.Folders) {
-        visit({TFavoritesNode::nkFolder, depth + 1, &folder, sub.get(), nullptr});
+    for (TFavoritesFolder* sub : folder.Folders) {
+        visit({TFavoritesNode::nkFolder, depth + 1, &folder, sub, nullptr});
         walkFolder(*sub, depth + 1, withFavorites, visit);
     }
     if (!withFavorites) return;
-    for (const auto& favorite : folder.Favorites)
-        visit({TFavoritesNode::nkFavorite, depth + 1, &folder, nullptr, favorite.get()});
+    for (TFavorite* favorite : folder.Favorites)
+        visit({TFavoritesNode::nkFavorite, depth + 1, &folder, nullptr, favorite});
 }
 
 void menuEntries(const TFavoritesFolder& folder, std::vector<TFavoritesMenuEntry>& out) {

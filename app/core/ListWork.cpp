@@ -57,8 +57,8 @@ std::string CheckedIconName(const std::string& edited, const std::string& oldCap
 
 std::vector<TIconDef*> FilteredDefs(const TIconsList& icons, const TFilters* filters) {
     std::vector<TIconDef*> out;
-    for (const auto& def : icons)
-        if (!filters || filters->Accepts(*def)) out.push_back(def.get());
+    for (TIconDef* def : icons)
+        if (!filters || filters->Accepts(*def)) out.push_back(def);
     return out;
 }
 

@@ -118,7 +118,7 @@ void LoadRecentList(IRecentList& list, TRegistryStore& store, RegRootId root, co
 }
 
 bool SaveRecentList(const IRecentList& list, TRegistryStore& store, RegRootId root, const std::string& appKey,
-                    const char* subKey, const char* what) {
+                    const char* subKey, const std::string& what) {
     // Names and spellings together, or neither; a save the store keeps back for later
     // writes the list as it is now.
     return RegChange(
@@ -129,7 +129,7 @@ bool SaveRecentList(const IRecentList& list, TRegistryStore& store, RegRootId ro
             for (const auto& [name, path] : form.spelled) all = all && RegWriteString(store, root, key, name, path);
             if (!all) throw ERegistryError("settings store: the recent list could not be written");
         },
-        what ? what : "");
+        what);
 }
 
 void TRecentLists::SetMaxItems(int limit) {

@@ -72,10 +72,10 @@ inline constexpr const char* kMRUFilesSavedWhat = "the recent files";
 void LoadRecentList(IRecentList& list, TRegistryStore& store, RegRootId root, const std::string& appKey,
                     const char* subKey);
 // Replaces the stored entries with the list's; failures are ignored (false). A save
-// refused only because another process holds the store is kept by the store (named `what`)
-// and made later.
+// refused only because another process holds the store is kept by the store and made
+// later; one refused for good is noted in the store. Either is told by `what`.
 bool SaveRecentList(const IRecentList& list, TRegistryStore& store, RegRootId root, const std::string& appKey,
-                    const char* subKey, const char* what = nullptr);
+                    const char* subKey, const std::string& what);
 
 // The main window's two lists, the folders' and the files', each in its own place of the store.
 struct TRecentLists {

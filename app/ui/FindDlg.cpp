@@ -67,6 +67,7 @@ TFindDlg::TFindDlg(QWidget* parent, TRegistryStore& store, TDialogHooks hooks, b
     Storage->RegistryRoot = app.RegRoot;
     Storage->IniFileName = app.RegAppKey;
     Storage->IniSection = kFindStorageSection;
+    Storage->SavedWhat = kFindSavedWhat;
     Storage->Options = 0;
     Storage->StoredProps = {"cbText.Items", "chkMatchCase.Checked", "radBoth.Checked", "radFileName.Checked",
                             "radIconName.Checked"};

@@ -17,6 +17,8 @@ namespace gs {
 class TFormStorage;
 
 inline constexpr const char* kFindStorageSection = "Storage\\Find";
+// What its save keeps, as the user is told should the store refuse it.
+inline constexpr const char* kFindSavedWhat = "the Find window's searches and choices";
 
 class TFindDlg : public TListDialog {
     Q_OBJECT

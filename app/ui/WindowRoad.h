@@ -19,11 +19,4 @@ struct TWindowRoadResult {
 // caller's teardown then saves the options (Finalize).
 TWindowRoadResult RunMainWindow(TAppContext& context, const TCommandLine& commandLine, IMessageBoxes& boxes);
 
-// The teardown's question when the store is still held at the window's end: a warning box
-// with the message, Retry (the default) and Cancel; true for Retry.
-bool AskToRetryStoreSave(const std::string& message);
-// A plain warning box over the window's end: some settings could not be saved (the
-// message says which and why); OK ends it.
-void WarnStoreSaveFailed(const std::string& message);
-
 }  // namespace gs

@@ -141,8 +141,8 @@ void TStoredValues::Rename(TStoredValue& item, const std::string& name) {
 }
 
 TStoredValue* TStoredValues::Find(const std::string& name) const {
-    for (const auto& item : items_)
-        if (sameText(item->Name, name)) return item.get();
+    for (TStoredValue* item : items_)
+        if (sameText(item->Name, name)) return item;
     return nullptr;
 }
 

@@ -66,7 +66,8 @@ public:
     std::string IniFileName;
     // Empty: the form's class name.
     std::string IniSection;
-    // What a save keeps, as the user is told when a busy store never took it.
+    // What a save keeps, as the user is told should the store never take it (held by another
+    // program to the run's end, or refusing it for good).
     std::string SavedWhat = "a window's place";
     int Options = fpState | fpPosition;
     int Version = 0;

@@ -53,6 +53,16 @@ public:
                               bool expand) {
         ShowQBMessageDetails(msg, details, caption, std::uint8_t(messageType), languageId, fontName, expand);
     }
+
+    // The program's last words, once its windows have gone (the settings store at a window
+    // run's end): warnings in the desktop's own look, with buttons the message box has no set
+    // for. Only a button answers one; nothing else that ends an event loop does (a quit the
+    // windows left queued, or one posted as the last of them goes), and the program no longer
+    // ends when its last window closes. Boxes that cannot ask show nothing and answer Cancel.
+    // Retry (the default, Enter) or Cancel (Esc, the close box): true for Retry.
+    virtual bool AskRetryAtEnd(const std::string& msg, const std::string& caption) { return false; }
+    // OK alone.
+    virtual void WarnAtEnd(const std::string& msg, const std::string& caption) {}
 };
 
 }  // namespace gs

@@ -66,4 +66,17 @@ void TStderrMessageBoxes::ShowQBMessageDetails(const std::string& msg, const std
     out_.flush();
 }
 
+bool TStderrMessageBoxes::AskRetryAtEnd(const std::string& msg, const std::string& caption) {
+    WarnAtEnd(msg, caption);
+    out_ << kIndent << "-> Cancel\n";
+    out_.flush();
+    return false;
+}
+
+void TStderrMessageBoxes::WarnAtEnd(const std::string& msg, const std::string& /*caption*/) {
+    writeHeading(out_, TQBMessageType::mtWarning, TQBLanguageId::liEnglish);
+    writeIndentedLines(out_, msg, false);
+    out_.flush();
+}
+
 }  // namespace gs

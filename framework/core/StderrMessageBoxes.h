@@ -21,6 +21,8 @@ public:
     void ShowQBMessageDetails(const std::string& msg, const std::string& details, const std::string& caption,
                               std::uint8_t messageType, std::uint8_t languageId, const std::string& fontName,
                               bool expand) override;
+    bool AskRetryAtEnd(const std::string& msg, const std::string& caption) override;
+    void WarnAtEnd(const std::string& msg, const std::string& caption) override;
 
 private:
     std::ostream& out_;

@@ -229,6 +229,18 @@ TEST_F(BatchExportTest, BitmapFormatsWriteThePreviewOrTheExactSize) {
     EXPECT_EQ(loadBmp(out.path / "a_1.bmp").Width(), 32);
 }
 
+TEST_F(BatchExportTest, A16BitPngIconIsWrittenWithTheGreyItHolds) {
+    // No chunk names a gamma: 0x8080 is the grey of 128, as at 8 bits, not linear light.
+    ImageSpec grey;
+    grey.data = makeGrey16Png(32, 0x8080);
+    grey.width = grey.height = 32;
+    put("grey.ico", makeIcoFile({grey}));
+    ASSERT_EQ(run(job("grey.ico", TBatchFormat::bfBMP, TBatchIconSize::bs32)).SavedTotal, 1);
+    const TRaster written = loadBmp(out.path / "grey_1.bmp");
+    ASSERT_EQ(written.Width(), 32);
+    EXPECT_EQ(rgbOf(written.Pixel(16, 16)), (TRgb{128, 128, 128}));
+}
+
 TEST_F(BatchExportTest, AnIconWithoutImagesIsFoundButNotSaved) {
     // The group names icon resources the module does not hold.
     put("empty.dll", makePeModule({{RT_GROUP_ICON, 1, "", 0x0409, makeGroup({dibSpec(32, 8)}, {99})},

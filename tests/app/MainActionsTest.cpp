@@ -137,14 +137,14 @@ TEST(TMRURecentList, FoldersEqualButForCaseAreTwoEntriesAlsoAfterARestart) {
     for (const char* p : {"/data/a", "/data/A", "/data/a (2)", "/x", "/DATA/a", "/data/A"}) list.AddToTop(p);
     const std::vector<std::string> expected{"/data/A", "/DATA/a", "/x", "/data/a (2)", "/data/a"};
     EXPECT_EQ(list.Items(), expected);
-    ASSERT_TRUE(SaveRecentList(list, store, kAppRegRoot, kRegAppKey, kMRUFilesSubkey));
+    ASSERT_TRUE(SaveRecentList(list, store, kAppRegRoot, kRegAppKey, kMRUFilesSubkey, kMRUFilesSavedWhat));
     TMRURecentList back;
     back.SetMaxItems(10);
     LoadRecentList(back, store, kAppRegRoot, kRegAppKey, kMRUFilesSubkey);
     EXPECT_EQ(back.Items(), expected);
     // Saved again from the reloaded list, and shorter: nothing of the old spellings is left.
     back.SetItems({"/data/a", "/x"});
-    ASSERT_TRUE(SaveRecentList(back, store, kAppRegRoot, kRegAppKey, kMRUFilesSubkey));
+    ASSERT_TRUE(SaveRecentList(back, store, kAppRegRoot, kRegAppKey, kMRUFilesSubkey, kMRUFilesSavedWhat));
     EXPECT_EQ(RegGetValueNames(store, kAppRegRoot, std::string(kRegAppKey) + "\\Storage\\MRUFiles"),
               (std::vector<std::string>{"/data/a", "/x"}));
 }
@@ -178,10 +178,10 @@ TEST(TMRURecentList, StoredUnderStorageInOrderAndAMissingKeyKeepsTheEntries) {
     EXPECT_EQ(list.Items(), (std::vector<std::string>{"/keep"}));
     const std::string longPath = "/" + std::string(300, 'p');  // never cut at 255 or 260
     list.SetItems({"/z/first", longPath, "/a/third"});
-    ASSERT_TRUE(SaveRecentList(list, store, kAppRegRoot, kRegAppKey, kMRUFoldersSubkey));
+    ASSERT_TRUE(SaveRecentList(list, store, kAppRegRoot, kRegAppKey, kMRUFoldersSubkey, kMRUFoldersSavedWhat));
     EXPECT_EQ(RegGetValueNames(store, kAppRegRoot, std::string(kRegAppKey) + "\\Storage\\MRUFolders"), list.Items());
     list.SetItems({"/a/third"});
-    ASSERT_TRUE(SaveRecentList(list, store, kAppRegRoot, kRegAppKey, kMRUFoldersSubkey));
+    ASSERT_TRUE(SaveRecentList(list, store, kAppRegRoot, kRegAppKey, kMRUFoldersSubkey, kMRUFoldersSavedWhat));
     TMRURecentList back;
     back.SetMaxItems(10);
     LoadRecentList(back, store, kAppRegRoot, kRegAppKey, kMRUFoldersSubkey);

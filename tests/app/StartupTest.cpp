@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <csignal>
 #include <sstream>
 
@@ -51,6 +52,27 @@ struct THeldStore {
         if (db) sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
         sqlite3_close(db);
         db = nullptr;
+    }
+};
+
+// The program's boxes at the end, scripted: the question answered by `retry`; every box's
+// caption and message kept.
+struct TEndBoxes : IMessageBoxes {
+    std::function<bool(const std::string&)> retry;
+    std::vector<std::string> captions, warned;
+    TQBMessageResult ShowQBMessage(const std::string&, const std::string&, std::uint8_t, std::uint8_t, std::uint16_t,
+                                   std::uint8_t, const std::string&) override {
+        return TQBMessageResult::mrOK;
+    }
+    void ShowQBMessageDetails(const std::string&, const std::string&, const std::string&, std::uint8_t, std::uint8_t,
+                              const std::string&, bool) override {}
+    bool AskRetryAtEnd(const std::string& msg, const std::string& caption) override {
+        captions.push_back(caption);
+        return retry(msg);
+    }
+    void WarnAtEnd(const std::string& msg, const std::string& caption) override {
+        captions.push_back(caption);
+        warned.push_back(msg);
     }
 };
 }  // namespace
@@ -182,15 +204,17 @@ TEST(Startup, AStoreHeldAtAWindowsEndIsWaitedForThenAskedAbout) {
         EXPECT_FALSE(recent.SaveFiles(store, kAppRegRoot, kRegAppKey));
 
         std::vector<std::string> asked;
-        const TStoreBusyQuestion ask = [&](const std::string& message) {
+        TEndBoxes boxes;
+        boxes.retry = [&](const std::string& message) {
             asked.push_back(message);
             if (int(asked.size()) <= road.retriesWhileHeld) return true;
             if (road.retryOnceFree) held.Release();
             return road.retryOnceFree;
         };
         std::ostringstream err;
-        const TSettingsEnd end =
-            FinalizeApplication(std::move(context), TFinalizeMode::SaveState, road.asks ? ask : nullptr, &err);
+        const TSettingsEnd end = FinalizeApplication(std::move(context), TFinalizeMode::SaveState,
+                                                     road.asks ? StoreBusyQuestionIn(boxes) : nullptr, &err);
+        EXPECT_EQ(boxes.captions, std::vector<std::string>(asked.size(), kAppTitle)) << road.name;
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(end, road.end) << road.name;
         EXPECT_EQ(said.find("going on"), std::string::npos) << road.name << ": " << said;
@@ -252,8 +276,13 @@ std::string endWhereFilesCannotGrow(const std::string& file, const std::string& 
     if (fd >= 0) close(fd);
     if (!refused) return "a write past the limit was not refused";
     std::ostringstream err;
-    const TSettingsEnd end = FinalizeApplication(std::move(context), TFinalizeMode::SaveState, nullptr, &err);
-    return (end == TSettingsEnd::NotKept ? "NotKept|" : end == TSettingsEnd::Kept ? "Kept|" : "LeftByUser|") + err.str();
+    TEndBoxes boxes;
+    const TSettingsEnd end = FinalizeApplication(std::move(context), TFinalizeMode::SaveState, nullptr, &err,
+                                                 StoreFailureNoticeIn(boxes));
+    std::string warned;
+    for (std::size_t i = 0; i < boxes.warned.size(); ++i) warned += "|" + boxes.captions[i] + ": " + boxes.warned[i];
+    return (end == TSettingsEnd::NotKept ? "NotKept|" : end == TSettingsEnd::Kept ? "Kept|" : "LeftByUser|") + err.str() +
+           warned;
 }
 
 // A store that refuses the end's saves for a reason other than being busy: the end names
@@ -279,6 +308,8 @@ TEST(Startup, SavesRefusedAtTheEndAreToldWithTheirReasonNeverAsKept) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
     EXPECT_EQ(report, "NotKept|glyphscope: the settings store " + file +
-                          " could not be written (disk I/O error); not saved: the options and the favourites\n");
+                          " could not be written (disk I/O error); not saved: the options and the favourites\n|" +
+                          kAppTitle + ": The settings store " + file +
+                          " could not be written: disk I/O error.\n\nNot saved: the options and the favourites.");
     EXPECT_NE(RegReadInteger(*std::make_unique<TRegistryStore>(file), kAppRegRoot, kOptionsKey, "MRULimit", 0), 6);
 }

@@ -6,15 +6,20 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <sstream>
 
 #include "app/FakeMainServices.h"
+#include "app/ui/FindDlg.h"
 #include "app/ui/WindowRoad.h"
+#include "framework/ui/QtMessageBoxes.h"
 #include "framework/core/RegUtils.h"
 #include "support/TempDir.h"
 
@@ -57,21 +62,72 @@ TEST(TKAVUMainEnd, AStoreHeldAsTheWindowClosesIsNamedWithAllTheRunCouldNotSave) 
     EXPECT_FALSE(RegValueExists(after, kAppRegRoot, std::string(kRegAppKey) + "\\Options", "ShowTips"));
 }
 
-// The question a seen display gets instead: the box names what it was given, Retry is its
-// default (Enter answers it) and Cancel its answer to Esc.
-TEST(TKAVUMainEnd, TheStoreBoxOffersRetryFirstAndCancelOnEscape) {
+// A dialog's end saves its settings too: held by another program, they are named by what
+// they are (the Find window's searches and choices), never as a window's place.
+TEST(TKAVUMainEnd, TheFindWindowsSettingsAreNamedWhenTheStoreDoesNotTakeThem) {
     gstest::qtTestApp();
-    for (const int key : {Qt::Key_Return, Qt::Key_Escape}) {
-        QString shown;
-        QTimer::singleShot(0, [&] {
+    gstest::TempDir dir;
+    const std::string file = dir / "registry.sqlite3";
+    TRegistryStore store(file);
+    std::unique_ptr<TAppContext> context = InitializeApplication("/opt/glyphscope/glyphscope", store);
+    context->StoreWaitAtEnd = std::chrono::milliseconds(50);
+    auto find = std::make_unique<TFindDlg>(nullptr, store, TDialogHooks{});
+    find->show();  // its settings are read, so its end saves them
+    QCoreApplication::processEvents();
+
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store.EndRun();  // as at the window's end: a held store keeps the save without waiting
+    find->cbText->setEditText("glyph");
+    find->actFindExecute();
+    find.reset();
+    EXPECT_EQ(store.DeferredWhat(), std::vector<std::string>{kFindSavedWhat});
+    std::ostringstream err;
+    testing::internal::CaptureStderr();
+    FinalizeApplication(std::move(context), TFinalizeMode::SaveState, nullptr, &err);
+    testing::internal::GetCapturedStderr();
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    EXPECT_NE(err.str().find(std::string("not saved: ") + kFindSavedWhat + ", the options"), std::string::npos)
+        << err.str();
+}
+
+// The boxes a seen display gets instead, through the program's boxes: the question names
+// what it was given under the caption, Retry is its default (Enter answers it) and Cancel its
+// answer to Esc; the warning's OK ends it. Neither is answered by a quit the windows left
+// queued, nor by its loop ended by anything but a button: the box is asked again.
+TEST(TKAVUMainEnd, TheEndsBoxesAreAnsweredOnlyByTheirButtons) {
+    gstest::qtTestApp();
+    TQtMessageBoxes boxes;
+    // What each showing of the box had: title, text, buttons, the default's and Esc's. A quit
+    // is left queued first; the first showing is ended without a button, the second by `key`.
+    std::vector<std::string> shown;
+    auto answerWith = [&shown](Qt::Key key) {
+        shown.clear();
+        QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::Quit));
+        auto answer = std::make_shared<std::function<void()>>();
+        *answer = [answer, key, &shown] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box) return;
-            shown = box->text();
-            EXPECT_EQ(static_cast<QAbstractButton*>(box->defaultButton()), box->button(QMessageBox::Retry));
-            EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::Cancel));
-            QTest::keyClick(box, Qt::Key(key));
-        });
-        EXPECT_EQ(AskToRetryStoreSave("The settings store /s is busy."), key == Qt::Key_Return);
-        EXPECT_EQ(shown, "The settings store /s is busy.");
+            auto number = [box](QAbstractButton* b) { return QString::number(box->standardButton(b), 16); };
+            shown.push_back(QStringList{box->windowTitle(), box->text(), QString::number(box->buttons().size()),
+                                        number(box->defaultButton()), number(box->escapeButton())}
+                                .join('|')
+                                .toStdString());
+            if (shown.size() == 1) return box->hide(), QTimer::singleShot(0, *answer);
+            QTest::keyClick(box, key);
+        };
+        QTimer::singleShot(0, *answer);
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        answerWith(key);
+        EXPECT_EQ(boxes.AskRetryAtEnd("The settings store /s is busy.", "Glyphscope"), key == Qt::Key_Return);
+        const std::string question = "Glyphscope|The settings store /s is busy.|2|80000|400000";  // Retry, Cancel
+        EXPECT_EQ(shown, (std::vector<std::string>{question, question}));
     }
+    answerWith(Qt::Key_Return);
+    boxes.WarnAtEnd("The settings store /s could not be written.", "Glyphscope");
+    const std::string warning = "Glyphscope|The settings store /s could not be written.|1|400|400";  // OK
+    EXPECT_EQ(shown, (std::vector<std::string>{warning, warning}));
 }

@@ -5,6 +5,8 @@
 #include "CodecTestSupport.h"
 #include "codecs/GraphicRoutines.h"
 #include "codecs/RxGif.h"
+#include "platform/Bmp.h"
+#include "platform/Dib.h"
 #include "platform/Errors.h"
 #include "support/CodecMaker.h"
 
@@ -240,6 +242,43 @@ TEST(GraphicRoutines, MappingEdgeCases) {
     EXPECT_EQ(m.Palette()[255].b, 6);
     EXPECT_EQ(errorOf([] { gs::toPixelFormat(gs::TRaster(), gs::PixelFormat::pf8bit, gs::TColorMapping::mapGrey); }),
               "Bitmap image is not valid");
+}
+
+TEST(GraphicRoutines, TheBitmapCountsTheColoursItsMappingMade) {
+    // Read back from the file: the header counts the palette's colours (the median cut's
+    // boxes, 224 and 216 for the truncated palettes, else the whole table), the table stays
+    // whole, the bits start after it, and every pixel reads as the mapping made it.
+    gs::TRaster few(6, 4);
+    const gs::Argb five[] = {gs::makeArgb(200, 0, 0), gs::makeArgb(0, 200, 0), gs::makeArgb(0, 0, 200),
+                             gs::makeArgb(90, 90, 90), gs::makeArgb(250, 250, 250)};
+    for (int i = 0; i < 24; ++i) few.SetPixel(i % 6, i / 6, five[i % 5]);
+    gs::TRaster many(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) many.SetPixel(x, y, gs::makeArgb(std::uint8_t(4 * x), std::uint8_t(4 * y), std::uint8_t(2 * (x + y))));
+    gs::TRaster indexed = gs::mapColors(few, gs::TColorMapping::mapMedianCut);
+    using M = gs::TColorMapping;
+    const struct {
+        M mapping;
+        const gs::TRaster* picture;
+        std::uint32_t colorsUsed;
+    } cases[] = {{M::mapHistogram, &many, 256}, {M::mapMedianCut, &few, 5},      {M::mapMedianCut, &many, 256},
+                 {M::mapTrunc784, &few, 224},   {M::mapTrunc784, &many, 224},  {M::mapTrunc666, &many, 216},
+                 {M::mapTriple, &few, 256},     {M::mapGrey, &many, 256},      {M::mapMedianCut, &indexed, 256}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.mapping));
+        SCOPED_TRACE(c.picture->Width());
+        const TBytes bmp = gs::BitmapToPixelFormat(*c.picture, gs::PixelFormat::pf8bit, c.mapping);
+        const gs::TMemorySource src(bmp);
+        const gs::TDibHeader header = gs::ReadDIBHeader(src, 14);
+        EXPECT_EQ(header.bitCount, 8);
+        EXPECT_EQ(header.clrUsed, c.colorsUsed);
+        EXPECT_EQ(gs::TByteReader(src, 10).U32(), 14u + 40 + 256 * 4);
+        const gs::TRaster back = gs::decodeBmp(src);
+        const gs::TRaster mapped = gs::toPixelFormat(*c.picture, gs::PixelFormat::pf8bit, c.mapping);
+        ASSERT_EQ(back.Width(), mapped.Width());
+        for (int y = 0; y < back.Height(); ++y)
+            for (int x = 0; x < back.Width(); ++x) ASSERT_EQ(back.Pixel(x, y), mapped.Pixel(x, y)) << x << "," << y;
+    }
 }
 
 }  // namespace

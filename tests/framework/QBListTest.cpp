@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -127,4 +129,49 @@ TEST(TQBList, ItemsComeOnTheTermsOfTheirList) {
     EXPECT_THROW(referring.Take(0), std::logic_error);  // it has nothing to hand over
     EXPECT_EQ(referring.Count(), 1);
     EXPECT_EQ(freed, std::vector<int>{9});  // only the item the list refused, by its unique_ptr
+}
+
+TEST(TQBList, HoldsNoSpareRoomAfterAnyChange) {
+    // The storage's room as the allocator reports it: the items and the allocator's own
+    // granularity (a block shrunk by less than 32 bytes keeps them), never room for items
+    // to come.
+    std::vector<int> freed;
+    TQBList<Tracked> list;
+    std::vector<std::string> roomy;
+    auto check = [&](const std::string& after) {
+        if (list.Count() == 0) {
+            if (list.begin() != nullptr) roomy.push_back(after + ": storage kept while empty");
+            return;
+        }
+        const std::size_t room = malloc_usable_size(const_cast<Tracked**>(list.begin()));
+        if (room > list.Count() * sizeof(Tracked*) + 32)
+            roomy.push_back(after + ": " + std::to_string(room) + " bytes for " + std::to_string(list.Count()));
+    };
+    for (int id = 0; id < 200; ++id) {
+        list.Add(std::make_unique<Tracked>(id, &freed));
+        check("Add " + std::to_string(id));
+    }
+    for (int i = 0; i < 35; ++i) {
+        list.Delete(i);
+        check("Delete " + std::to_string(i));
+        const int middle = list.Count() / 2;
+        EXPECT_EQ(list.Remove(list.GetItem(middle)), middle);
+        check("Remove");
+        std::unique_ptr<Tracked> taken = list.Take(0);
+        check("Take");
+        std::unique_ptr<Tracked> byIdentity = list.TakeItem(list.GetItem(list.Count() - 1));
+        check("TakeItem");
+    }
+    list.Sort([](const Tracked* a, const Tracked* b) { return b->id - a->id; });
+    check("Sort");
+    list.Clear();
+    check("Clear");
+    EXPECT_EQ(list.Count(), 0);
+    TQBList<Tracked> referring;
+    referring.SetOwnsObjects(false);
+    Tracked kept(1, &freed);
+    for (int i = 0; i < 40; ++i) referring.Add(&kept);
+    std::swap(list, referring);
+    check("Add by reference");
+    EXPECT_TRUE(roomy.empty()) << roomy.front();
 }

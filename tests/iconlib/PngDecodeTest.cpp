@@ -1,14 +1,21 @@
-// PNG icon images: every colour type, depth and interlacing decodes as libpng's own
-// whole-picture reader decodes it, and what a picture costs follows the pixels it declares,
-// not the zlib stream or the text chunks that come with it.
+// PNG icon images: every colour type, depth and interlacing decodes as netpbm's pngtopam
+// reads it (an independent reader: each sample brought to 8 bits, a gamma applied only
+// where the file names one), and what a picture costs follows the pixels it declares, not
+// the zlib stream or the text chunks that come with it.
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +24,7 @@
 #include "platform/Errors.h"
 #include "support/IconMaker.h"
 #include "support/InflateCount.h"
+#include "support/TempDir.h"
 
 using namespace gs;
 using namespace gstest;
@@ -31,8 +39,9 @@ struct PngKind {
     bool transparency;
 };
 
-// A PNG of the kind whose samples run through every value of the depth.
-TBytes writePng(const PngKind& k, png_uint_32 width, png_uint_32 height) {
+// A PNG of the kind whose samples run through every value of the depth; or, given `step`,
+// whose samples are (column x step) modulo the depth's range, the same in every channel.
+TBytes writePng(const PngKind& k, png_uint_32 width, png_uint_32 height, unsigned step = 0) {
     TBytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -76,7 +85,9 @@ TBytes writePng(const PngKind& k, png_uint_32 width, png_uint_32 height) {
     for (png_uint_32 y = 0; y < height; ++y) {
         for (png_uint_32 x = 0; x < width; ++x)
             for (int c = 0; c < channels; ++c) {
-                const unsigned v = (x * 7 + y * 13 + unsigned(c) * 29 + x * y) % unsigned(maxSample + 1);
+                // Spread over the whole range, so 16-bit samples are not all near black.
+                const unsigned v = step ? x * step % unsigned(maxSample + 1)
+                                        : (x * 7 + y * 13 + unsigned(c) * 29 + x * y) * 40503u % unsigned(maxSample + 1);
                 const std::size_t bit = (std::size_t(x) * unsigned(channels) + unsigned(c)) * unsigned(k.depth);
                 if (k.depth == 16) {
                     rows[y][bit / 8] = png_byte(v);
@@ -96,17 +107,40 @@ TBytes writePng(const PngKind& k, png_uint_32 width, png_uint_32 height) {
     return out;
 }
 
-// The oracle: libpng's whole-picture reader, to straight-alpha BGRA.
-std::vector<Argb> oracleDecode(const TBytes& data, png_uint_32& width, png_uint_32& height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) throw std::runtime_error(image.message);
-    image.format = PNG_FORMAT_BGRA;
-    std::vector<Argb> pixels(std::size_t(image.width) * image.height);
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) throw std::runtime_error(image.message);
-    width = image.width;
-    height = image.height;
+constexpr const char* kPngToPam = "/usr/bin/pngtopam";
+
+// Straight-alpha pixels from a PAM as pngtopam writes it (-alphapam): grey or colour, with
+// or without alpha, at any maxval; each sample brought to 8 bits, the nearest, and colour
+// samples through the gamma `exponent` (1: none).
+std::vector<Argb> pamPixels(const std::string& pam, png_uint_32& width, png_uint_32& height, double exponent) {
+    std::istringstream in(pam);
+    std::map<std::string, std::string> field;
+    std::string key;
+    if (!(in >> key) || key != "P7") throw std::runtime_error("not a PAM");
+    while (in >> key && key != "ENDHDR") in >> field[key];
+    in.get();
+    width = png_uint_32(std::stoul(field.at("WIDTH")));
+    height = png_uint_32(std::stoul(field.at("HEIGHT")));
+    const unsigned depth = unsigned(std::stoul(field.at("DEPTH")));
+    const unsigned maxval = unsigned(std::stoul(field.at("MAXVAL")));
+    if (depth < 1 || depth > 4 || maxval == 0 || maxval > 65535) throw std::runtime_error("unexpected PAM");
+    auto sample = [&] {
+        unsigned v = unsigned(in.get());
+        if (maxval > 255) v = v << 8 | unsigned(in.get());
+        return v;
+    };
+    auto colour = [&](unsigned v) {
+        return png_byte(std::lround(255.0 * std::pow(double(v) / maxval, exponent)));
+    };
+    std::vector<Argb> pixels(std::size_t(width) * height);
+    for (Argb& p : pixels) {
+        unsigned s[4]{};
+        for (unsigned c = 0; c < depth; ++c) s[c] = sample();
+        const bool grey = depth <= 2, alpha = depth == 2 || depth == 4;
+        const png_byte r = colour(s[0]), g = grey ? r : colour(s[1]), b = grey ? r : colour(s[2]);
+        p = makeArgb(r, g, b, alpha ? png_byte((s[depth - 1] * 255 + maxval / 2) / maxval) : 255);
+    }
+    if (!in) throw std::runtime_error("PAM cut short");
     return pixels;
 }
 
@@ -118,10 +152,8 @@ std::string describe(const PngKind& k, png_uint_32 w, png_uint_32 h) {
 
 }  // namespace
 
-TEST(PngDecoding, EveryKindDecodesAsLibpngsWholePictureReader) {
-    // Each kind not interlaced decodes as libpng's whole-picture reader decodes it; each kind
-    // interlaced decodes as the same samples not interlaced (that reader scrambles the rows of
-    // 16-bit interlaced pictures, so it is no oracle for them).
+TEST(PngDecoding, EveryKindDecodesAsNetpbmReadsIt) {
+    if (::access(kPngToPam, X_OK) != 0) GTEST_SKIP() << kPngToPam << " is missing";
     struct Type {
         int colourType;
         std::vector<int> depths;
@@ -132,32 +164,69 @@ TEST(PngDecoding, EveryKindDecodesAsLibpngsWholePictureReader) {
                           {PNG_COLOR_TYPE_GRAY_ALPHA, {8, 16}},
                           {PNG_COLOR_TYPE_RGB_ALPHA, {8, 16}}};
     const std::pair<png_uint_32, png_uint_32> sizes[] = {{13, 7}, {1, 1}, {5, 1}, {1, 6}, {9, 10}, {17, 16}};
-    int compared = 0;
+    struct Case {
+        PngKind kind;
+        png_uint_32 width, height;
+        std::string file;
+        TBytes png;
+    };
+    std::vector<Case> cases;
+    gstest::TempDir dir("gs-png-oracle-");
     for (const Type& t : types)
         for (int depth : t.depths)
             for (int gamma : {0, 45455, 100000})
-                for (bool trns : {false, true}) {
-                    if (trns && (t.colourType & PNG_COLOR_MASK_ALPHA)) continue;
-                    for (auto [w, h] : sizes) {
-                        const PngKind plain{t.colourType, depth, false, gamma, trns};
-                        SCOPED_TRACE(describe(plain, w, h));
-                        const TBytes png = writePng(plain, w, h);
-                        png_uint_32 ow = 0, oh = 0;
-                        const std::vector<Argb> want = oracleDecode(png, ow, oh);
-                        const TIconPicture got = decodeIconImage(png);
-                        ASSERT_EQ(got.width, int(ow));
-                        ASSERT_EQ(got.height, int(oh));
-                        ASSERT_TRUE(got.hasAlpha);
-                        ASSERT_EQ(got.colour, want);
-                        PngKind interlaced = plain;
-                        interlaced.interlaced = true;
-                        const TIconPicture spread = decodeIconImage(writePng(interlaced, w, h));
-                        ASSERT_EQ(spread.width, got.width);
-                        ASSERT_EQ(spread.colour, got.colour) << "interlaced";
-                        ++compared;
+                for (bool trns : {false, true})
+                    for (bool interlaced : {false, true}) {
+                        if (trns && (t.colourType & PNG_COLOR_MASK_ALPHA)) continue;
+                        for (auto [w, h] : sizes) {
+                            const PngKind kind{t.colourType, depth, interlaced, gamma, trns};
+                            const std::string file = dir / (std::to_string(cases.size()) + ".png");
+                            cases.push_back({kind, w, h, file, writePng(kind, w, h)});
+                            writeFile(file, cases.back().png);
+                        }
                     }
-                }
-    EXPECT_EQ(compared, (15 * 3 * 2 - 4 * 3) * 6);  // kinds with alpha take no tRNS
+    // One shell for them all: a process each is most of the test's time.
+    const std::string command = "cd '" + dir.path.string() + "' && for f in *.png; do " + kPngToPam +
+                                " -alphapam \"$f\" >\"$f.pam\" || exit 1; done";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(describe(c.kind, c.width, c.height));
+        // A linear file's samples are brought to the display's gamma of 2.2; a file gamma
+        // of 1/2.2, or none, needs nothing.
+        const double exponent = c.kind.gamma == 100000 ? 1 / 2.2 : 1;
+        png_uint_32 ow = 0, oh = 0;
+        std::ifstream pam(c.file + ".pam", std::ios::binary);
+        const std::vector<Argb> want =
+            pamPixels({std::istreambuf_iterator<char>(pam), std::istreambuf_iterator<char>()}, ow, oh, exponent);
+        const TIconPicture got = decodeIconImage(c.png);
+        ASSERT_EQ(got.width, int(ow));
+        ASSERT_EQ(got.height, int(oh));
+        ASSERT_TRUE(got.hasAlpha);
+        ASSERT_EQ(got.colour.size(), want.size());
+        // A gamma is applied through libpng's tables, which look a 16-bit sample up by its
+        // top 11 bits: near black, where the curve is steepest, that is up to 8 levels off.
+        // Everything else is exact.
+        const int slack = exponent != 1 && c.kind.depth == 16 ? 8 : 0;
+        for (std::size_t i = 0; i < want.size(); ++i)
+            for (int shift : {0, 8, 16, 24})
+                ASSERT_LE(std::abs(int(got.colour[i] >> shift & 0xFF) - int(want[i] >> shift & 0xFF)), slack)
+                    << "pixel " << i << ": " << std::hex << got.colour[i] << " for " << want[i];
+    }
+    EXPECT_EQ(cases.size(), std::size_t(15 * 3 * 2 - 4 * 3) * 2 * 6);  // kinds with alpha take no tRNS
+}
+
+TEST(PngDecoding, A16BitPictureShowsAsTheSamePictureAt8Bits) {
+    // Each 16-bit sample b x 257 (grey 0x8080 for 128) decodes as the 8-bit sample b: no
+    // gamma step the file does not ask for. Every byte value, in grey, colour and alpha.
+    for (int colourType : {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA}) {
+        SCOPED_TRACE(colourType);
+        const PngKind deep{colourType, 16, false, 0, false}, shallow{colourType, 8, false, 0, false};
+        const TIconPicture got = decodeIconImage(writePng(deep, 256, 3, 257));
+        const TIconPicture want = decodeIconImage(writePng(shallow, 256, 3, 1));
+        ASSERT_EQ(got.colour, want.colour);
+    }
+    const TIconPicture grey = decodeIconImage(writePng({PNG_COLOR_TYPE_GRAY, 16, false, 0, false}, 2, 1, 0x8080));
+    EXPECT_EQ(grey.colour, (std::vector<Argb>{makeArgb(0, 0, 0, 255), makeArgb(128, 128, 128, 255)}));
 }
 
 TEST(PngDecoding, AStreamGoingOnPastItsRowsCostsItsRows) {

@@ -232,6 +232,27 @@ TBytes makeLongStreamPng(const TRaster& pic, std::uint32_t zeroMiB) {
     return w.Take();
 }
 
+TBytes makeGrey16Png(int side, std::uint16_t sample) {
+    TBytes rows;
+    for (int y = 0; y < side; ++y) {
+        rows.push_back(0);  // no filter
+        for (int x = 0; x < side; ++x) rows.insert(rows.end(), {std::uint8_t(sample >> 8), std::uint8_t(sample)});
+    }
+    TByteWriter w;
+    w.Bytes(TBytes{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'});
+    TBytes header = bigEndian({std::uint32_t(side), std::uint32_t(side)});
+    header.insert(header.end(), {16, 0, 0, 0, 0});  // 16-bit grey, not interlaced
+    w.Bytes(pngChunk("IHDR", header));
+    uLongf packedSize = compressBound(uLong(rows.size()));
+    TBytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, rows.data(), uLong(rows.size()), 9) != Z_OK)
+        throw std::runtime_error("compress2");
+    packed.resize(packedSize);
+    w.Bytes(pngChunk("IDAT", packed));
+    w.Bytes(pngChunk("IEND", {}));
+    return w.Take();
+}
+
 ImageSpec dibSpec(int size, int bitCount, unsigned seed) {
     ImageSpec s;
     s.data = makeDibImage(patternPicture(size, size, seed), bitCount);

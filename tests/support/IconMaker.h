@@ -24,6 +24,8 @@ TBytes makePngImage(const gs::TRaster& picture);
 // `zeroMiB` MiB of zeros before it ends (a well-formed stream: a reader that inflates it
 // to its end checks its sum and finds it right). Some 1 KB a MiB: a gigabyte takes 1 MB.
 TBytes makeLongStreamPng(const gs::TRaster& picture, std::uint32_t zeroMiB);
+// A side x side 16-bit grey PNG of one sample, with no chunk naming its gamma or colours.
+TBytes makeGrey16Png(int side, std::uint16_t sample);
 // One PNG chunk: length, tag, data and CRC.
 TBytes pngChunk(const char* tag, const TBytes& data);
 // The PNG stream with `copies` chunks of `tag` and `data` before its IEND.

@@ -31,6 +31,14 @@ TEST(StderrMessageBoxes, PrintsPrefixKindMessageAndTheAnswerTaken) {
     std::ostringstream ok;
     TStderrMessageBoxes(ok).ShowQBMessage("Done.", "", 2, 0, 1, 1, "");
     EXPECT_EQ(ok.str(), "glyphscope: Information: Done.\n");
+
+    // The last words' boxes: the question answered Cancel, as a box closed without a button.
+    std::ostringstream end;
+    TStderrMessageBoxes last(end);
+    EXPECT_FALSE(last.AskRetryAtEnd("The store is busy.\n\nNot saved yet: the options.", "Glyphscope"));
+    last.WarnAtEnd("Not saved: the favourites.", "Glyphscope");
+    EXPECT_EQ(end.str(), "glyphscope: Warning: The store is busy.\n  \n  Not saved yet: the options.\n  -> Cancel\n"
+                         "glyphscope: Warning: Not saved: the favourites.\n");
 }
 
 TEST(StderrMessageBoxes, TypedCallsShowWhatTheRawBytesShow) {
