@@ -7,8 +7,11 @@
 // "nothing to return" is a null result. An image that cannot be decoded is passed over as
 // if the icon did not have it. No GUI type is involved, so the extraction worker
 // calls these on its own thread. Every icon is drawn at its own size.
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "iconlib/HiResIcon.h"
 #include "iconlib/Icon.h"
@@ -24,6 +27,32 @@ inline constexpr int kIconSize16 = 16;
 // The bitmaps are 24-bit: the exports (BMP, JPEG, TIFF, GIF, metafile) take RGB and find
 // transparency from the uniform white background, never from an alpha channel.
 inline constexpr PixelFormat kIconBitmapFormat = PixelFormat::pf24bit;
+
+// What choosing an icon's picture may decode. Trying an image costs a whole decode whether
+// it decodes or not (a PNG whose rows are all there and whose last chunk is damaged is refused
+// only once every row is inflated), and a choice tries image after image until one decodes.
+// So every image tried is counted, by the pixels its own header declares, before it is
+// decoded; one that does not fit what is left is passed over as one that cannot be decoded
+// is, and none is tried once a stop is asked. Made without a limit, it has none and no stop.
+class TDecodeAllowance {
+public:
+    // What any try costs at least: the decoder is set up for each image, and a PNG of one
+    // pixel takes as long to refuse as a thousand pixels of a large one take to decode.
+    static constexpr std::uint64_t kLeastPixels = 32 * 32;
+
+    TDecodeAllowance() = default;
+    explicit TDecodeAllowance(std::uint64_t pixels, std::stop_token stop = {}) : left_(pixels), stop_(std::move(stop)) {}
+    // What trying the image costs: its declared pixels, at least kLeastPixels (so too for an
+    // image whose header says nothing usable, or a side past any icon's, refused at once).
+    static std::uint64_t PixelsOf(const TQBIconImage& image);
+    // True, the image's cost counted, when it may be tried.
+    bool Take(const TQBIconImage& image);
+    std::uint64_t Left() const { return left_; }
+
+private:
+    std::uint64_t left_ = std::numeric_limits<std::uint64_t>::max();
+    std::stop_token stop_;
+};
 
 // The first image, in list order, of that colour class (2, 16 or 256) whose width and
 // height both equal Size and that can be decoded; null when there is none.
@@ -43,6 +72,8 @@ std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon);
 std::unique_ptr<TQBHiResIcon> GetIcon48(const TQBIcon& icon);
 std::unique_ptr<TQBHiResIcon> GetIcon32(const TQBIcon& icon);
 std::unique_ptr<TQBHiResIcon> GetIcon16(const TQBIcon& icon);
+// The same for Size (48, 32 or 16), trying only the images `decodes` allows.
+std::unique_ptr<TQBHiResIcon> GetIconOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes);
 
 // A new Size x Size icon scaled from the given one, whose picture is the decoded form of a
 // 32-bit icon image (so what is drawn is what an icon file of it holds). The input is given
