@@ -13,6 +13,10 @@
 // megabyte of zeros each; a module of 2,000 groups each naming its own solid 1024 x 1024 PNG,
 // as made and followed by a 2 GB hole; a module of 20,000 groups naming one small image
 // followed by a 2 GB hole; and gigabyte files (holes) that are no icon, asked for their own icon.
+// Then images that fail late: an icon file of one icon of 1,000 1024 x 1024 PNGs whose
+// last chunk is damaged (each a whole decode to refuse), and a module of 64 groups naming
+// them all, each group from its own first image on; and a module of groups naming 480,000
+// times one 1 x 1 PNG that fails late.
 //
 //   bench_hostile_files DIR           writes them
 //   bench_hostile_files --list FILE   lists FILE's icons as the main window's scan does
@@ -22,13 +26,22 @@
 //                                     window's preview does: the icon read again, its
 //                                     preview lines with their pictures, kept, and the
 //                                     preview bitmap of the copy and save commands
-//   bench_hostile_files --own-icon FILE asks for FILE's own icon as File Properties does
+//   bench_hostile_files --own-icon FILE asks for FILE's own icon and its picture as File
+//                                     Properties does
+//   bench_hostile_files --stop-after SECONDS FILE lists FILE as --list does, on a thread
+//                                     of its own, asks it to stop after SECONDS (the
+//                                     window's Stop) and says how long it took to end then
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "app/core/ExtractThread.h"
 #include "app/core/ListWork.h"
@@ -194,6 +207,49 @@ TBytes icoHeaderOfOverlappingImages(int count) {
     return w.Take();
 }
 
+// A wholly transparent 1024 x 1024 PNG whose last chunk is damaged: 4 KB that cost a whole
+// decode to refuse.
+ImageSpec lateFailingLargePng() {
+    gs::TRaster picture(1024, 1024);
+    picture.Fill(gs::makeArgb(0, 0, 0, 0));
+    return ImageSpec{lateFailingPng(picture), 0, 0, 0, 32};
+}
+
+// `images` icon resources, each its own copy of that PNG, and `groups` groups naming them
+// all, group g from image g on: no two groups are made of the same images in the same order.
+TBytes peGroupsOfLateFailures(int groups, int images) {
+    const ImageSpec image = lateFailingLargePng();
+    std::vector<PeResource> res;
+    for (int i = 0; i < images; ++i) res.push_back({gs::RT_ICON, std::uint16_t(1 + i), "", 0x0409, image.data});
+    const std::vector<ImageSpec> specs(std::size_t(images), image);
+    for (int g = 0; g < groups; ++g) {
+        std::vector<std::uint16_t> ids;
+        for (int i = 0; i < images; ++i) ids.push_back(std::uint16_t(1 + (g + i) % images));
+        res.push_back({gs::RT_GROUP_ICON, std::uint16_t(5000 + g), "", 0x0409, makeGroup(specs, ids)});
+    }
+    return makePeModule(res);
+}
+
+// Groups naming, nearly 60,000 times each, one 1 x 1 PNG whose last chunk is damaged, as
+// many entries in all as the read budget lets the file hold (the rest of it data no reader
+// keeps): each try costs little, but as much as a thousand pixels of a large picture do.
+TBytes peGroupsOfTinyLateFailures(int groups) {
+    gs::TRaster dot(1, 1);
+    dot.Fill(gs::makeArgb(0, 0, 0, 0));
+    const ImageSpec image{lateFailingPng(dot), 1, 1, 0, 32};
+    std::vector<PeResource> res{{gs::RT_ICON, 1, "", 0x0409, image.data}};
+    std::size_t entries = 0;
+    for (int g = 0; g < groups; ++g) {
+        const std::size_t count = 60000 - std::size_t(g);  // no two groups alike
+        entries += count;
+        res.push_back({gs::RT_GROUP_ICON, std::uint16_t(100 + g), "", 0x0409,
+                       makeGroup(std::vector<ImageSpec>(count, image), std::vector<std::uint16_t>(count, 1))});
+    }
+    constexpr std::uint16_t kRawData = 10;
+    res.push_back({kRawData, 1, "", 0x0409, TBytes(entries * 20, 0x55)});
+    return makePeModule(res);
+}
+
 // The file, then a hole that makes it `bytes` long.
 void withHole(const fs::path& file, std::uint64_t bytes) {
     if (truncate(file.c_str(), off_t(bytes)) != 0) std::perror("truncate");
@@ -201,8 +257,8 @@ void withHole(const fs::path& file, std::uint64_t bytes) {
 
 int ownIcon(const char* file) {
     try {
-        const auto icon = gs::ExtractIconFromFile(file, 0);
-        std::printf("%s\n", icon ? "an icon" : "no icon");
+        const auto shown = gs::GetFileIconPicture(file, gs::kIconSize32);
+        std::printf("%s\n", shown ? "an icon shown" : "no icon shown");
     } catch (const std::exception& e) {
         std::printf("no icon: %s\n", e.what());
     }
@@ -227,6 +283,34 @@ int listFile(const char* file, KeepingSink& sink) {
     std::printf("%zu icons listed%s%s\n", sink.kept.size(), sink.failure.empty() ? "" : "; failed: ",
                 sink.failure.c_str());
     return end.Kind == gs::TJobEnd::TKind::Done ? 0 : 1;
+}
+
+int listThenStop(const char* file, double seconds) {
+    KeepingSink sink;
+    gs::TExtractFromFileThread job(file, gs::TExtractSettings::FromOptions(gs::TKAVUOptions()));
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    Clock::time_point end;
+    std::jthread lister([&](std::stop_token stop) {
+        job.Execute(sink, std::move(stop));
+        const std::lock_guard hold(lock);
+        end = Clock::now();
+        done = true;
+        ended.notify_all();
+    });
+    std::unique_lock hold(lock);
+    if (ended.wait_for(hold, std::chrono::duration<double>(seconds), [&] { return done; })) {
+        std::printf("%zu icons listed before the stop\n", sink.kept.size());
+        return 0;
+    }
+    const Clock::time_point asked = Clock::now();
+    lister.request_stop();
+    ended.wait(hold, [&] { return done; });
+    std::printf("%zu icons listed; ended %.3f s after the stop\n", sink.kept.size(),
+                std::chrono::duration<double>(end - asked).count());
+    return 0;
 }
 
 int selectFirst(const char* file) {
@@ -254,8 +338,11 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::string(argv[1]) == "--select") return selectFirst(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--own-icon") return ownIcon(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--stop-after") return listThenStop(argv[3], std::atof(argv[2]));
     if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_hostile_files DIR | --list FILE | --select FILE | --own-icon FILE\n");
+        std::fprintf(stderr,
+                     "usage: bench_hostile_files DIR | --list FILE | --select FILE | --own-icon FILE | "
+                     "--stop-after SECONDS FILE\n");
         return 2;
     }
     const fs::path root = argv[1];
@@ -291,6 +378,9 @@ int main(int argc, char** argv) {
     withHole(root / "own-1gb-png-head" / "picture.png", std::uint64_t(1) << 30);
     put(root / "own-1gb-ico-entries", "many.ico", icoHeaderOfOverlappingImages(65535));
     withHole(root / "own-1gb-ico-entries" / "many.ico", std::uint64_t(1) << 30);
+    put(root / "ico-1000-png-late", "late.ico", makeIcoFile(std::vector<ImageSpec>(1000, lateFailingLargePng())));
+    put(root / "pe-64-groups-late", "late.dll", peGroupsOfLateFailures(64, 1000));
+    put(root / "pe-tiny-late", "tiny.dll", peGroupsOfTinyLateFailures(8));
     put(root / "own-1gb-zeros", "zeros.bin", {});
     withHole(root / "own-1gb-zeros" / "zeros.bin", std::uint64_t(1) << 30);
     return 0;
