@@ -153,9 +153,15 @@ std::unique_ptr<TQBHiResIcon> FindExactIcon(const TQBIcon& icon, int size, int c
 std::unique_ptr<TQBHiResIcon> GetBest48Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize48); }
 std::unique_ptr<TQBHiResIcon> GetBest32Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize32); }
 std::unique_ptr<TQBHiResIcon> GetBest16Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize16); }
+std::unique_ptr<TQBHiResIcon> GetBestIconOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return bestExactIcon(icon, size, decodes);
+}
 
 std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon) {
     TDecodeAllowance decodes;
+    return firstIcon(icon, decodes);
+}
+std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon, TDecodeAllowance& decodes) {
     return firstIcon(icon, decodes);
 }
 
@@ -181,14 +187,27 @@ std::unique_ptr<TQBHiResIcon> RenderIcon(std::unique_ptr<TQBHiResIcon> icon, int
 std::optional<TRaster> GetBitmap48(const TQBIcon& icon) { return bitmapOf(GetBest48Icon(icon).get(), kIconSize48); }
 std::optional<TRaster> GetBitmap32(const TQBIcon& icon) { return bitmapOf(GetBest32Icon(icon).get(), kIconSize32); }
 std::optional<TRaster> GetBitmap16(const TQBIcon& icon) { return bitmapOf(GetBest16Icon(icon).get(), kIconSize16); }
+std::optional<TRaster> GetBitmapOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return bitmapOf(bestExactIcon(icon, size, decodes).get(), size);
+}
 
 std::optional<TRaster> GetScaledBitmap48(const TQBIcon& icon) { return bitmapOf(GetIcon48(icon).get(), kIconSize48); }
 std::optional<TRaster> GetScaledBitmap32(const TQBIcon& icon) { return bitmapOf(GetIcon32(icon).get(), kIconSize32); }
 std::optional<TRaster> GetScaledBitmap16(const TQBIcon& icon) { return bitmapOf(GetIcon16(icon).get(), kIconSize16); }
+std::optional<TRaster> GetScaledBitmapOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return bitmapOf(iconOfSize(icon, size, decodes).get(), size);
+}
 
 std::optional<TRaster> GetPreviewBitmap(const TQBIcon& icon) {
+    TDecodeAllowance decodes;
+    return GetPreviewBitmap(icon, decodes);
+}
+
+std::optional<TRaster> GetPreviewBitmap(const TQBIcon& icon, TDecodeAllowance& decodes) {
     // Smallest first, so that the images stand left to right by size.
-    const std::array<std::optional<TRaster>, 3> parts = {GetBitmap16(icon), GetBitmap32(icon), GetBitmap48(icon)};
+    const std::array<std::optional<TRaster>, 3> parts = {GetBitmapOfSize(icon, kIconSize16, decodes),
+                                                         GetBitmapOfSize(icon, kIconSize32, decodes),
+                                                         GetBitmapOfSize(icon, kIconSize48, decodes)};
     int width = 0, height = 0;
     for (const auto& part : parts)
         if (part) {

@@ -106,7 +106,7 @@ std::unique_ptr<TQBIcon> GetFileIcon(const std::string& fileName, const TMimeInf
 std::unique_ptr<TQBHiResIcon> GetFileIconPicture(const std::string& fileName, int size, const TMimeInfo& mime) {
     const std::unique_ptr<TQBIcon> icon = GetFileIcon(fileName, mime);
     if (!icon) return nullptr;
-    TDecodeAllowance decodes(kFileIconDecodePixels);
+    TDecodeAllowance decodes(kIconChoicePixels);
     return GetIconOfSize(*icon, size, decodes);
 }
 

@@ -2,7 +2,6 @@
 // A file's icon as the desktop shows it, through our own readers: the icon at an index of a
 // program, library, icon library or icon file (a theme's PNG icon counts as an icon file of
 // one image), and the icon of a file by its type's registered icon.
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,14 +24,9 @@ std::unique_ptr<TQBIcon> ExtractIconFromFile(const std::string& fileName, int in
 // before it; else the file's own icon 0. The error of ExtractIconFromFile passes on.
 std::unique_ptr<TQBIcon> GetFileIcon(const std::string& fileName, const TMimeInfo& mime = TMimeInfo::Session());
 
-// The pixels File Properties may try to decode for the file's icon: 16 images of the largest
-// side, as the list pictures of any file may. The window waits for it, and an icon may hold
-// thousands of images that each fail only once they are wholly decoded.
-inline constexpr std::uint64_t kFileIconDecodePixels = std::uint64_t(1) << 24;
-
 // GetFileIcon's icon drawn at Size (48, 32 or 16) as GetIcon32 and its kin choose it, trying
-// no more than kFileIconDecodePixels; null for a file without an icon or when nothing tried
-// decodes. The error of ExtractIconFromFile passes on.
+// no more than kIconChoicePixels (File Properties waits for it); null for a file without an
+// icon or when nothing tried decodes. The error of ExtractIconFromFile passes on.
 std::unique_ptr<TQBHiResIcon> GetFileIconPicture(const std::string& fileName, int size,
                                                  const TMimeInfo& mime = TMimeInfo::Session());
 
