@@ -3,7 +3,9 @@
 # showing it (listed as the main window's scan lists it, a GIF composed or read by the
 # splash picture's reader, a cursor's frames drawn as a strip), selecting its first icon (the
 # preview pane's pictures and the preview bitmap), its own icon as File Properties shows it,
-# the listing stopped after 0.2 s (its row says how long it took to end then), and the
+# the listing stopped after 0.2 s (its row says how long it took to end then), its first
+# icon copied at 48 x 48, all its icons saved as 48 x 48 bitmaps as the window saves them
+# (a size an icon lacks re-rendered), the save stopped after 0.2 s of saving, and the
 # silent batch export over its folder. By hand, not in CI:
 #
 #   cmake -S . -B build/full -DGLYPHSCOPE_BENCH=ON ... &&
@@ -60,6 +62,12 @@ for dir in "$work"/files/*/; do
        measure "$name" select "$build/bench/bench_hostile_files" --select "$dir$file"
        measure "$name" own "$build/bench/bench_hostile_files" --own-icon "$dir$file"
        measure "$name" stop "$build/bench/bench_hostile_files" --stop-after 0.2 "$dir$file"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")"
+       measure "$name" copy "$build/bench/bench_hostile_files" --copy "$dir$file"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")"
+       measure "$name" save "$build/bench/bench_hostile_files" --save "$dir$file" "$work/shown/save"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")"
+       measure "$name" s-stop "$build/bench/bench_hostile_files" --save-stop 0.2 "$dir$file" "$work/shown/stop"
        printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")" ;;
   esac
   rm -rf "$work/shown"
