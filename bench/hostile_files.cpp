@@ -18,6 +18,10 @@
 // followed by a 2 GB hole; gigabyte files (holes) that are no icon, asked for their own icon;
 // and modules and an icon library whose 20,000 groups all lead to one directory of 65,535
 // entries naming icons that are not there.
+// Then images that fail late: an icon file of one icon of 1,000 1024 x 1024 PNGs whose
+// last chunk is damaged (each a whole decode to refuse), and a module of 64 groups naming
+// them all, each group from its own first image on; and modules of groups naming 480,000
+// times one 1 x 1 PNG that fails late, and one of 48 x 48.
 //
 //   bench_hostile_files DIR           writes them
 //   bench_hostile_files --list FILE   lists FILE's icons as the main window's scan does
@@ -27,17 +31,39 @@
 //                                     window's preview does: the icon read again, its
 //                                     preview lines with their pictures, kept, and the
 //                                     preview bitmap of the copy and save commands
-//   bench_hostile_files --own-icon FILE asks for FILE's own icon as File Properties does
+//   bench_hostile_files --own-icon FILE asks for FILE's own icon and its picture as File
+//                                     Properties does
+//   bench_hostile_files --stop-after SECONDS FILE lists FILE as --list does, on a thread
+//                                     of its own, asks it to stop after SECONDS (the
+//                                     window's Stop) and says how long it took to end then
+//   bench_hostile_files --save FILE DIR lists FILE, then saves all its icons into DIR as
+//                                     the window's Save 48x48 Bitmaps does (a size it
+//                                     lacks is re-rendered), and says what it wrote
+//   bench_hostile_files --save-stop SECONDS FILE DIR the same save, on a thread of its own,
+//                                     stopped after SECONDS (the window going away), and
+//                                     says how long it took to end then
+//   bench_hostile_files --copy FILE   lists FILE, then copies its first icon as the window's
+//                                     Copy 48x48 Icon does
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/core/ExtractThread.h"
 #include "app/core/ListWork.h"
 #include "app/core/Options.h"
+#include "app/core/SaveIcons.h"
+#include "app/core/ShareIcons.h"
 #include "framework/core/FileIcons.h"
 #include "iconlib/IconChoice.h"
 #include "iconlib/IconPicture.h"
@@ -228,6 +254,50 @@ TBytes icoHeaderOfOverlappingImages(int count) {
     return w.Take();
 }
 
+// A wholly transparent 1024 x 1024 PNG whose last chunk is damaged: 4 KB that cost a whole
+// decode to refuse.
+ImageSpec lateFailingLargePng() {
+    gs::TRaster picture(1024, 1024);
+    picture.Fill(gs::makeArgb(0, 0, 0, 0));
+    return ImageSpec{lateFailingPng(picture), 0, 0, 0, 32};
+}
+
+// `images` icon resources, each its own copy of that PNG, and `groups` groups naming them
+// all, group g from image g on: no two groups are made of the same images in the same order.
+TBytes peGroupsOfLateFailures(int groups, int images) {
+    const ImageSpec image = lateFailingLargePng();
+    std::vector<PeResource> res;
+    for (int i = 0; i < images; ++i) res.push_back({gs::RT_ICON, std::uint16_t(1 + i), "", 0x0409, image.data});
+    const std::vector<ImageSpec> specs(std::size_t(images), image);
+    for (int g = 0; g < groups; ++g) {
+        std::vector<std::uint16_t> ids;
+        for (int i = 0; i < images; ++i) ids.push_back(std::uint16_t(1 + (g + i) % images));
+        res.push_back({gs::RT_GROUP_ICON, std::uint16_t(5000 + g), "", 0x0409, makeGroup(specs, ids)});
+    }
+    return makePeModule(res);
+}
+
+// Groups naming, nearly 60,000 times each, one `side` x `side` PNG whose last chunk is
+// damaged, as many entries in all as the read budget lets the file hold (the rest of it data
+// no reader keeps): each try costs little, but a 1 x 1 one as much as a thousand pixels of a
+// large picture do, and one of 48 x 48 is tried by every choice of an exact size.
+TBytes peGroupsOfSmallLateFailures(int groups, int side) {
+    gs::TRaster dot(side, side);
+    dot.Fill(gs::makeArgb(0, 0, 0, 0));
+    const ImageSpec image{lateFailingPng(dot), side, side, 0, 32};
+    std::vector<PeResource> res{{gs::RT_ICON, 1, "", 0x0409, image.data}};
+    std::size_t entries = 0;
+    for (int g = 0; g < groups; ++g) {
+        const std::size_t count = 60000 - std::size_t(g);  // no two groups alike
+        entries += count;
+        res.push_back({gs::RT_GROUP_ICON, std::uint16_t(100 + g), "", 0x0409,
+                       makeGroup(std::vector<ImageSpec>(count, image), std::vector<std::uint16_t>(count, 1))});
+    }
+    constexpr std::uint16_t kRawData = 10;
+    res.push_back({kRawData, 1, "", 0x0409, TBytes(entries * 20, 0x55)});
+    return makePeModule(res);
+}
+
 // The file, then a hole that makes it `bytes` long.
 void withHole(const fs::path& file, std::uint64_t bytes) {
     if (truncate(file.c_str(), off_t(bytes)) != 0) std::perror("truncate");
@@ -235,8 +305,8 @@ void withHole(const fs::path& file, std::uint64_t bytes) {
 
 int ownIcon(const char* file) {
     try {
-        const auto icon = gs::ExtractIconFromFile(file, 0);
-        std::printf("%s\n", icon ? "an icon" : "no icon");
+        const auto shown = gs::GetFileIconPicture(file, gs::kIconSize32);
+        std::printf("%s\n", shown ? "an icon shown" : "no icon shown");
     } catch (const std::exception& e) {
         std::printf("no icon: %s\n", e.what());
     }
@@ -263,6 +333,96 @@ int listFile(const char* file, KeepingSink& sink) {
     return end.Kind == gs::TJobEnd::TKind::Done ? 0 : 1;
 }
 
+// Runs `work` on a thread of its own and asks it to stop after `seconds`; false when it
+// ended before, else the seconds it took to end once asked, in `took`.
+bool stoppedAfter(double seconds, const std::function<void(std::stop_token)>& work, double& took) {
+    using Clock = std::chrono::steady_clock;
+    std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;
+    Clock::time_point end;
+    std::jthread worker([&](std::stop_token stop) {
+        work(std::move(stop));
+        const std::lock_guard hold(lock);
+        end = Clock::now();
+        done = true;
+        ended.notify_all();
+    });
+    std::unique_lock hold(lock);
+    if (ended.wait_for(hold, std::chrono::duration<double>(seconds), [&] { return done; })) return false;
+    const Clock::time_point asked = Clock::now();
+    worker.request_stop();
+    ended.wait(hold, [&] { return done; });
+    took = std::chrono::duration<double>(end - asked).count();
+    return true;
+}
+
+int listThenStop(const char* file, double seconds) {
+    KeepingSink sink;
+    gs::TExtractFromFileThread job(file, gs::TExtractSettings::FromOptions(gs::TKAVUOptions()));
+    double took = 0;
+    if (!stoppedAfter(seconds, [&](std::stop_token stop) { job.Execute(sink, std::move(stop)); }, took)) {
+        std::printf("%zu icons listed before the stop\n", sink.kept.size());
+        return 0;
+    }
+    std::printf("%zu icons listed; ended %.3f s after the stop\n", sink.kept.size(), took);
+    return 0;
+}
+
+// The window's answers to a save into its default folder: every file replaced, the result kept.
+struct SaveAnswers : gs::ISaveQuestions {
+    std::string result;
+    std::optional<std::string> BrowseDestination(const std::string&) override { return std::nullopt; }
+    std::optional<std::string> AskFileName(const gs::TSaveTarget&, const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
+    gs::TQBMessageResult AskReplace(const std::string&) override { return gs::TQBMessageResult::mrYesToAll; }
+    void ShowResult(const std::string& message, gs::TQBMessageType) override { result = message; }
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// FILE listed, then all its icons saved into DIR as 48 x 48 bitmaps, stopped after
+// `stopAfter` seconds when it is not negative.
+int saveAll(const char* file, const char* dir, double stopAfter = -1) {
+    KeepingSink sink;
+    if (listFile(file, sink) != 0) return 1;
+    std::vector<gs::TIconDef*> entries;
+    for (auto& def : sink.kept) entries.push_back(def.get());
+    gs::TKAVUOptions options;
+    options.DefaultFolder = dir;
+    fs::create_directories(dir);
+    SaveAnswers answers;
+    int saved = 0;
+    auto save = [&](std::stop_token stop) {
+        try {
+            saved = gs::SaveSelected(gs::TBatchFormat::bfBMP, gs::TBatchIconSize::bs48, entries, options, answers, stop);
+        } catch (const std::exception& e) {
+            answers.result = e.what();
+        }
+    };
+    const auto start = std::chrono::steady_clock::now();
+    double took = 0;
+    const bool stopped = stopAfter >= 0 ? stoppedAfter(stopAfter, save, took) : (save({}), false);
+    for (char& c : answers.result)
+        if (c == '\r') c = ' ';
+    if (stopped) std::printf("%s; ended %.3f s after the stop\n", answers.result.c_str(), took);
+    else std::printf("%d saved in %.2f s: %s\n", saved, secondsSince(start), answers.result.c_str());
+    return 0;
+}
+
+int copyFirst(const char* file) {
+    KeepingSink sink;
+    if (listFile(file, sink) != 0 || sink.kept.empty()) return 1;
+    const auto start = std::chrono::steady_clock::now();
+    const auto bitmap = gs::ClipboardBitmap(sink.kept.front()->GetIcon(), gs::TBatchIconSize::bs48, true);
+    std::printf("copied %d x %d in %.2f s\n", bitmap ? bitmap->Width() : 0, bitmap ? bitmap->Height() : 0,
+                secondsSince(start));
+    return 0;
+}
+
 int selectFirst(const char* file) {
     KeepingSink sink;
     if (listFile(file, sink) != 0 || sink.kept.empty()) return 1;
@@ -273,7 +433,7 @@ int selectFirst(const char* file) {
         if (line.Picture) pixels += line.Picture->colour.size();
         std::printf("%s%s\n", line.Text.c_str(), line.Picture ? "" : " (blank)");
     }
-    const auto bitmap = gs::GetPreviewBitmap(icon);
+    const auto bitmap = gs::ClipboardBitmap(icon, gs::TBatchIconSize::bsAll, true);
     std::printf("%zu preview lines of %zu pixels; preview bitmap %d x %d\n", lines.size(), pixels,
                 bitmap ? bitmap->Width() : 0, bitmap ? bitmap->Height() : 0);
     return 0;
@@ -288,8 +448,14 @@ int main(int argc, char** argv) {
     }
     if (argc == 3 && std::string(argv[1]) == "--select") return selectFirst(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--own-icon") return ownIcon(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--stop-after") return listThenStop(argv[3], std::atof(argv[2]));
+    if (argc == 4 && std::string(argv[1]) == "--save") return saveAll(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--save-stop") return saveAll(argv[3], argv[4], std::atof(argv[2]));
+    if (argc == 3 && std::string(argv[1]) == "--copy") return copyFirst(argv[2]);
     if (argc != 2) {
-        std::fprintf(stderr, "usage: bench_hostile_files DIR | --list FILE | --select FILE | --own-icon FILE\n");
+        std::fprintf(stderr,
+                     "usage: bench_hostile_files DIR | --list FILE | --select FILE | --own-icon FILE | "
+                     "--stop-after SECONDS FILE | --save FILE DIR | --save-stop SECONDS FILE DIR | --copy FILE\n");
         return 2;
     }
     const fs::path root = argv[1];
@@ -331,6 +497,10 @@ int main(int argc, char** argv) {
     withHole(root / "own-1gb-png-head" / "picture.png", std::uint64_t(1) << 30);
     put(root / "own-1gb-ico-entries", "many.ico", icoHeaderOfOverlappingImages(65535));
     withHole(root / "own-1gb-ico-entries" / "many.ico", std::uint64_t(1) << 30);
+    put(root / "ico-1000-png-late", "late.ico", makeIcoFile(std::vector<ImageSpec>(1000, lateFailingLargePng())));
+    put(root / "pe-64-groups-late", "late.dll", peGroupsOfLateFailures(64, 1000));
+    put(root / "pe-tiny-late", "tiny.dll", peGroupsOfSmallLateFailures(8, 1));
+    put(root / "pe-48-late", "exact.dll", peGroupsOfSmallLateFailures(8, 48));
     put(root / "own-1gb-zeros", "zeros.bin", {});
     withHole(root / "own-1gb-zeros" / "zeros.bin", std::uint64_t(1) << 30);
     const TBytes missing = groupOfMissingIcons(65535);

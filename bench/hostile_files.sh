@@ -2,8 +2,11 @@
 # Peak memory and time over each hostile file bench_hostile_files writes: reading it (gsprobe),
 # showing it (listed as the main window's scan lists it, a GIF composed or read by the
 # splash picture's reader, a cursor's frames drawn as a strip), selecting its first icon (the
-# preview pane's pictures and the preview bitmap), and the silent batch export over its
-# folder. By hand, not in CI:
+# preview pane's pictures and the preview bitmap), its own icon as File Properties shows it,
+# the listing stopped after 0.2 s (its row says how long it took to end then), its first
+# icon copied at 48 x 48, all its icons saved as 48 x 48 bitmaps as the window saves them
+# (a size an icon lacks re-rendered), the save stopped after 0.2 s of saving, and the
+# silent batch export over its folder. By hand, not in CI:
 #
 #   cmake -S . -B build/full -DGLYPHSCOPE_BENCH=ON ... &&
 #     cmake --build build/full --target bench_hostile_files gsprobe glyphscope
@@ -56,7 +59,16 @@ for dir in "$work"/files/*/; do
     *) [ "${name#own-}" != "$name" ] && { measure "$name" own "$build/bench/bench_hostile_files" --own-icon "$dir$file"; continue; }
        measure "$name" read "$probe" list "$dir$file"
        measure "$name" list "$build/bench/bench_hostile_files" --list "$dir$file"
-       measure "$name" select "$build/bench/bench_hostile_files" --select "$dir$file" ;;
+       measure "$name" select "$build/bench/bench_hostile_files" --select "$dir$file"
+       measure "$name" own "$build/bench/bench_hostile_files" --own-icon "$dir$file"
+       measure "$name" stop "$build/bench/bench_hostile_files" --stop-after 0.2 "$dir$file"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")"
+       measure "$name" copy "$build/bench/bench_hostile_files" --copy "$dir$file"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")"
+       measure "$name" save "$build/bench/bench_hostile_files" --save "$dir$file" "$work/shown/save"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")"
+       measure "$name" s-stop "$build/bench/bench_hostile_files" --save-stop 0.2 "$dir$file" "$work/shown/stop"
+       printf '%-22s %-6s %s\n' "" "" "$(tail -n 1 "$work/out")" ;;
   esac
   rm -rf "$work/shown"
   for format in ICO BMP TIF; do

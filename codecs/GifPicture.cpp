@@ -128,8 +128,9 @@ void TGIFImage::Assign(const TQBHiResIcon& icon) { assignOne(*this, icon); }
 void TGIFImage::Assign(const TQBIcon& icon) { assignOne(*this, icon); }
 
 std::unique_ptr<TQBHiResIcon> IconShownOf(const TQBIcon& icon) {
-    if (auto best = GetBest32Icon(icon)) return best;
-    return GetFirstIcon(icon);
+    TDecodeAllowance decodes(kIconChoicePixels);
+    if (auto best = GetBestIconOfSize(icon, kIconSize32, decodes)) return best;
+    return GetFirstIcon(icon, decodes);
 }
 
 TIconComposite IconComposite(const TQBHiResIcon& icon) {

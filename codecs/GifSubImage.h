@@ -66,7 +66,8 @@ struct TIconComposite {
 };
 TIconComposite IconComposite(const TQBHiResIcon& icon);
 // The image of a multi-image icon that stands for it at the desktop's icon size: the best
-// 32-pixel image, else the first; none for an icon without images.
+// 32-pixel image, else the first; none for an icon without images. The images tried are held
+// to kIconChoicePixels (iconlib/IconChoice.h), as any one choice of an icon's picture is.
 std::unique_ptr<TQBHiResIcon> IconShownOf(const TQBIcon& icon);
 
 class TGIFSubImage {

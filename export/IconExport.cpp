@@ -24,10 +24,8 @@ std::unique_ptr<TQBIcon> copyOfExactSize(const TQBIcon& icon, int size) {
     return copy;
 }
 
-std::unique_ptr<TQBIcon> rerendered(const TQBIcon& icon, int size) {
-    std::unique_ptr<TQBHiResIcon> picture = size == kIconSize48   ? GetIcon48(icon)
-                                            : size == kIconSize32 ? GetIcon32(icon)
-                                                                  : GetIcon16(icon);
+std::unique_ptr<TQBIcon> rerendered(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    std::unique_ptr<TQBHiResIcon> picture = GetIconOfSize(icon, size, decodes);
     return picture ? IconOfPicture(*picture) : nullptr;
 }
 
@@ -50,20 +48,14 @@ bool iconIsRendered(const TQBIcon& icon, const TImageChoice& choice) {
 
 }  // namespace
 
-std::optional<TRaster> ChooseBitmap(const TQBIcon& icon, const TImageChoice& choice) {
-    TBatchIconSize size = choice.Size;
-    if (size == TBatchIconSize::bsAll) {
-        if (choice.AllSizes) return GetPreviewBitmap(icon);
-        size = TBatchIconSize::bs32;
-    }
-    switch (size) {
-    case TBatchIconSize::bs48: return choice.Rescale ? GetScaledBitmap48(icon) : GetBitmap48(icon);
-    case TBatchIconSize::bs16: return choice.Rescale ? GetScaledBitmap16(icon) : GetBitmap16(icon);
-    default: return choice.Rescale ? GetScaledBitmap32(icon) : GetBitmap32(icon);
-    }
+std::optional<TRaster> ChooseBitmap(const TQBIcon& icon, const TImageChoice& choice, std::stop_token stop) {
+    TDecodeAllowance decodes(kIconChoicePixels, std::move(stop));
+    if (choice.Size == TBatchIconSize::bsAll && choice.AllSizes) return GetPreviewBitmap(icon, decodes);
+    const int size = choice.Size == TBatchIconSize::bsAll ? kIconSize32 : StandardIconSize(choice.Size);
+    return choice.Rescale ? GetScaledBitmapOfSize(icon, size, decodes) : GetBitmapOfSize(icon, size, decodes);
 }
 
-std::unique_ptr<TQBIcon> ChooseIcon(const TQBIcon& icon, const TImageChoice& choice) {
+std::unique_ptr<TQBIcon> ChooseIcon(const TQBIcon& icon, const TImageChoice& choice, std::stop_token stop) {
     // An icon without images writes no file, so it is not counted as saved.
     if (icon.Images().Count() == 0) return nullptr;
     if (choice.Size == TBatchIconSize::bsAll) {
@@ -75,7 +67,8 @@ std::unique_ptr<TQBIcon> ChooseIcon(const TQBIcon& icon, const TImageChoice& cho
     const int size = StandardIconSize(choice.Size);
     std::unique_ptr<TQBIcon> exact = copyOfExactSize(icon, size);
     if (exact || !choice.Rescale) return exact;
-    return rerendered(icon, size);
+    TDecodeAllowance decodes(kIconChoicePixels, std::move(stop));
+    return rerendered(icon, size, decodes);
 }
 
 void SaveBitmapInFormat(TBatchFormat format, const TRaster& bitmap, const std::filesystem::path& file) {
@@ -90,15 +83,17 @@ void SaveBitmapInFormat(TBatchFormat format, const TRaster& bitmap, const std::f
 }
 
 bool WriteIconAs(TBatchFormat format, const TQBIcon& icon, const TImageChoice& choice, bool transparent,
-                 const std::filesystem::path& file) {
+                 const std::filesystem::path& file, const std::stop_token& stop) {
     if (format == TBatchFormat::bfICO) {
-        std::unique_ptr<TQBIcon> chosen = ChooseIcon(icon, choice);
+        std::unique_ptr<TQBIcon> chosen = ChooseIcon(icon, choice, stop);
+        if (stop.stop_requested()) return false;
         if (!chosen && iconIsRendered(icon, choice)) throw EIconNotDecoded(file);
         if (!chosen) return false;
         chosen->SaveToFile(file);
         return true;
     }
-    std::optional<TRaster> bitmap = ChooseBitmap(icon, choice);
+    std::optional<TRaster> bitmap = ChooseBitmap(icon, choice, stop);
+    if (stop.stop_requested()) return false;
     if (!bitmap && bitmapHasImages(icon, choice)) throw EIconNotDecoded(file);
     if (!bitmap) return false;
     bitmap->SetTransparent(transparent);

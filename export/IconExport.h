@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <stop_token>
 
 #include "export/ImageFormats.h"
 #include "iconlib/Icon.h"
@@ -38,11 +39,16 @@ public:
 
 // The bitmap of the choice for the bitmap formats; nothing when the icon has none (an image
 // that cannot be decoded is left out).
-std::optional<TRaster> ChooseBitmap(const TQBIcon& icon, const TImageChoice& choice);
+//
+// A choice tries image after image until one decodes, and an image may fail only once it is
+// wholly decoded: the images one choice tries are held to kIconChoicePixels
+// (iconlib/IconChoice.h), those past it passed over as images that cannot be decoded, and
+// none is tried once `stop` is asked.
+std::optional<TRaster> ChooseBitmap(const TQBIcon& icon, const TImageChoice& choice, std::stop_token stop = {});
 // The icon of the choice for an icon file: a copy of the whole icon, a copy without the
 // other two standard sizes (any other sizes stay), or a one-image re-rendered icon; null
-// when the icon gives nothing (or has no images at all).
-std::unique_ptr<TQBIcon> ChooseIcon(const TQBIcon& icon, const TImageChoice& choice);
+// when the icon gives nothing (or has no images at all). Held as ChooseBitmap is.
+std::unique_ptr<TQBIcon> ChooseIcon(const TQBIcon& icon, const TImageChoice& choice, std::stop_token stop = {});
 
 // The bitmap as a BMP, GIF, JPEG, metafile or TIFF file; std::invalid_argument for ICO.
 void SaveBitmapInFormat(TBatchFormat format, const TRaster& bitmap, const std::filesystem::path& file);
@@ -51,8 +57,9 @@ void SaveBitmapInFormat(TBatchFormat format, const TRaster& bitmap, const std::f
 // bitmap with the transparency flag given. True when a file was written; false when the
 // icon has nothing of the choice; write errors raise, and so does an icon whose images of
 // the choice cannot be decoded (EIconNotDecoded). An icon file of the icon's own images
-// copies their bytes as they are.
+// copies their bytes as they are. Once `stop` is asked nothing is written (false): a choice
+// cut short may lack the images it would have had.
 bool WriteIconAs(TBatchFormat format, const TQBIcon& icon, const TImageChoice& choice, bool transparent,
-                 const std::filesystem::path& file);
+                 const std::filesystem::path& file, const std::stop_token& stop = {});
 
 }  // namespace gs

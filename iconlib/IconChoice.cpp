@@ -1,5 +1,6 @@
 #include "iconlib/IconChoice.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 
@@ -29,33 +30,62 @@ std::array<int, 3> fallbackOrder(int size) {
     return {kIconSize16, kIconSize32, kIconSize48};
 }
 
-std::unique_ptr<TQBHiResIcon> bestExactIcon(const TQBIcon& icon, int size) {
-    for (int cls : kClassPreference)
-        if (auto found = FindExactIcon(icon, size, cls)) return found;
-    return nullptr;
-}
-
-std::unique_ptr<TQBHiResIcon> iconOfSize(const TQBIcon& icon, int size) {
-    try {
-        for (int s : fallbackOrder(size))
-            if (auto found = bestExactIcon(icon, s)) return s == size ? std::move(found) : RenderIcon(std::move(found), size);
-        if (auto first = GetFirstIcon(icon)) return RenderIcon(std::move(first), size);
-    } catch (const std::exception&) {
-        // Nothing to hand out rather than an error: the caller shows no icon.
-    }
-    return nullptr;
-}
-
 // The image decoded; nothing when it cannot be decoded (or memory runs out), so that an
 // image the decoder refuses is left out as if the icon did not have it, rather than drawn
-// as a blank of its size.
-std::unique_ptr<TQBHiResIcon> iconOfImage(const TQBIconImage& image) {
+// as a blank of its size. The same for an image the allowance does not let be tried.
+std::unique_ptr<TQBHiResIcon> iconOfImage(const TQBIconImage& image, TDecodeAllowance& decodes) {
+    if (!decodes.Take(image)) return nullptr;
     try {
         std::unique_ptr<TQBHiResIcon> icon = image.CreateIcon();
         return icon->Empty() ? nullptr : std::move(icon);
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+std::unique_ptr<TQBHiResIcon> exactIcon(const TQBIcon& icon, int size, int colorClass, TDecodeAllowance& decodes) {
+    const TQBIconImageList& images = icon.Images();
+    for (std::uint16_t i = 0; i < images.Count(); ++i) {
+        const TQBIconImage* image = images.GetImage(i);
+        if (image->Width() != size || image->Height() != size || image->GetColorClass() != colorClass) continue;
+        if (auto found = iconOfImage(*image, decodes)) return found;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TQBHiResIcon> bestExactIcon(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    for (int cls : kClassPreference)
+        if (auto found = exactIcon(icon, size, cls, decodes)) return found;
+    return nullptr;
+}
+
+std::unique_ptr<TQBHiResIcon> bestExactIcon(const TQBIcon& icon, int size) {
+    TDecodeAllowance decodes;
+    return bestExactIcon(icon, size, decodes);
+}
+
+std::unique_ptr<TQBHiResIcon> firstIcon(const TQBIcon& icon, TDecodeAllowance& decodes) {
+    const TQBIconImageList& images = icon.Images();
+    for (std::uint16_t i = 0; i < images.Count(); ++i)
+        if (auto found = iconOfImage(*images.GetImage(i), decodes)) return found;
+    return nullptr;
+}
+
+std::unique_ptr<TQBHiResIcon> iconOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    try {
+        for (int s : fallbackOrder(size))
+            if (auto found = bestExactIcon(icon, s, decodes))
+                return s == size ? std::move(found) : RenderIcon(std::move(found), size);
+        if (auto first = firstIcon(icon, decodes)) return RenderIcon(std::move(first), size);
+    } catch (const std::exception&) {
+        // Nothing to hand out rather than an error: the caller shows no icon.
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TQBHiResIcon> iconOfSize(const TQBIcon& icon, int size) {
+    TDecodeAllowance decodes;
+    return iconOfSize(icon, size, decodes);
 }
 
 std::optional<TRaster> bitmapOf(const TQBHiResIcon* icon, int size) {
@@ -100,30 +130,47 @@ bool maskBit(const TIconPicture& pic, std::size_t i) {
 
 }  // namespace
 
+std::uint64_t TDecodeAllowance::PixelsOf(const TQBIconImage& image) {
+    const auto side = bounds::declaredSide(image.Data());
+    const std::uint64_t declared =
+        side && bounds::sideFits(*side) ? std::uint64_t(side->width) * std::uint64_t(side->height) : 0;
+    return std::max(declared, kLeastPixels);
+}
+
+bool TDecodeAllowance::Take(const TQBIconImage& image) {
+    if (stop_.stop_requested()) return false;
+    const std::uint64_t pixels = PixelsOf(image);
+    if (pixels > left_) return false;
+    left_ -= pixels;
+    return true;
+}
+
 std::unique_ptr<TQBHiResIcon> FindExactIcon(const TQBIcon& icon, int size, int colorClass) {
-    const TQBIconImageList& images = icon.Images();
-    for (std::uint16_t i = 0; i < images.Count(); ++i) {
-        const TQBIconImage* image = images.GetImage(i);
-        if (image->Width() != size || image->Height() != size || image->GetColorClass() != colorClass) continue;
-        if (auto icon = iconOfImage(*image)) return icon;
-    }
-    return nullptr;
+    TDecodeAllowance decodes;
+    return exactIcon(icon, size, colorClass, decodes);
 }
 
 std::unique_ptr<TQBHiResIcon> GetBest48Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize48); }
 std::unique_ptr<TQBHiResIcon> GetBest32Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize32); }
 std::unique_ptr<TQBHiResIcon> GetBest16Icon(const TQBIcon& icon) { return bestExactIcon(icon, kIconSize16); }
+std::unique_ptr<TQBHiResIcon> GetBestIconOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return bestExactIcon(icon, size, decodes);
+}
 
 std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon) {
-    const TQBIconImageList& images = icon.Images();
-    for (std::uint16_t i = 0; i < images.Count(); ++i)
-        if (auto found = iconOfImage(*images.GetImage(i))) return found;
-    return nullptr;
+    TDecodeAllowance decodes;
+    return firstIcon(icon, decodes);
+}
+std::unique_ptr<TQBHiResIcon> GetFirstIcon(const TQBIcon& icon, TDecodeAllowance& decodes) {
+    return firstIcon(icon, decodes);
 }
 
 std::unique_ptr<TQBHiResIcon> GetIcon48(const TQBIcon& icon) { return iconOfSize(icon, kIconSize48); }
 std::unique_ptr<TQBHiResIcon> GetIcon32(const TQBIcon& icon) { return iconOfSize(icon, kIconSize32); }
 std::unique_ptr<TQBHiResIcon> GetIcon16(const TQBIcon& icon) { return iconOfSize(icon, kIconSize16); }
+std::unique_ptr<TQBHiResIcon> GetIconOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return iconOfSize(icon, size, decodes);
+}
 
 std::unique_ptr<TQBHiResIcon> RenderIcon(std::unique_ptr<TQBHiResIcon> icon, int size) {
     if (!icon || icon->Empty() || size < 1 || size > kMaxRenderSize) return icon;
@@ -140,14 +187,27 @@ std::unique_ptr<TQBHiResIcon> RenderIcon(std::unique_ptr<TQBHiResIcon> icon, int
 std::optional<TRaster> GetBitmap48(const TQBIcon& icon) { return bitmapOf(GetBest48Icon(icon).get(), kIconSize48); }
 std::optional<TRaster> GetBitmap32(const TQBIcon& icon) { return bitmapOf(GetBest32Icon(icon).get(), kIconSize32); }
 std::optional<TRaster> GetBitmap16(const TQBIcon& icon) { return bitmapOf(GetBest16Icon(icon).get(), kIconSize16); }
+std::optional<TRaster> GetBitmapOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return bitmapOf(bestExactIcon(icon, size, decodes).get(), size);
+}
 
 std::optional<TRaster> GetScaledBitmap48(const TQBIcon& icon) { return bitmapOf(GetIcon48(icon).get(), kIconSize48); }
 std::optional<TRaster> GetScaledBitmap32(const TQBIcon& icon) { return bitmapOf(GetIcon32(icon).get(), kIconSize32); }
 std::optional<TRaster> GetScaledBitmap16(const TQBIcon& icon) { return bitmapOf(GetIcon16(icon).get(), kIconSize16); }
+std::optional<TRaster> GetScaledBitmapOfSize(const TQBIcon& icon, int size, TDecodeAllowance& decodes) {
+    return bitmapOf(iconOfSize(icon, size, decodes).get(), size);
+}
 
 std::optional<TRaster> GetPreviewBitmap(const TQBIcon& icon) {
+    TDecodeAllowance decodes;
+    return GetPreviewBitmap(icon, decodes);
+}
+
+std::optional<TRaster> GetPreviewBitmap(const TQBIcon& icon, TDecodeAllowance& decodes) {
     // Smallest first, so that the images stand left to right by size.
-    const std::array<std::optional<TRaster>, 3> parts = {GetBitmap16(icon), GetBitmap32(icon), GetBitmap48(icon)};
+    const std::array<std::optional<TRaster>, 3> parts = {GetBitmapOfSize(icon, kIconSize16, decodes),
+                                                         GetBitmapOfSize(icon, kIconSize32, decodes),
+                                                         GetBitmapOfSize(icon, kIconSize48, decodes)};
     int width = 0, height = 0;
     for (const auto& part : parts)
         if (part) {

@@ -7,7 +7,6 @@
 
 #include "app/core/Options.h"
 #include "framework/core/FileUtils.h"
-#include "iconlib/IconChoice.h"
 #include "iconlib/IconLibrary.h"
 #include "platform/ReadBudget.h"
 #include "platform/Text.h"
@@ -67,7 +66,7 @@ TExtractThread::FileIcons TExtractThread::ReadFileIcons(const std::filesystem::p
     const std::string baseName = CutAtFirstDot(fileName.filename().string());
     out.Icons.reserve(std::size_t(library.Icons.Count()));
     TSameImages sameImages;
-    TListDecodeBudget decodes(FileDataBytes(fileName).value_or(0));
+    TListDecodeBudget decodes(FileDataBytes(fileName).value_or(0), stop);
     for (int i = 0; i < library.Icons.Count() && !stop.stop_requested(); ++i) {
         const TQBIcon& icon = *library.Icons.GetIcon(i);
         auto def = std::make_unique<TIconDef>();
@@ -80,9 +79,10 @@ TExtractThread::FileIcons TExtractThread::ReadFileIcons(const std::filesystem::p
         if (const auto same = sameImages.Seen(icon, out.Icons.size())) {
             def->Icon32 = out.Icons[*same]->Icon32;
             def->Icon16 = out.Icons[*same]->Icon16;
-        } else if (decodes.Take(icon)) {
-            def->Icon32 = TListPicture::FromIcon(GetIcon32(icon).get());
-            def->Icon16 = TListPicture::FromIcon(GetIcon16(icon).get());
+        } else {
+            TListPictures pictures = decodes.Pictures(icon);
+            def->Icon32 = std::move(pictures.Icon32);
+            def->Icon16 = std::move(pictures.Icon16);
         }
         out.Icons.push_back(std::move(def));
     }

@@ -6,7 +6,6 @@
 
 #include "iconlib/HiResIcon.h"
 #include "iconlib/Icon.h"
-#include "iconlib/IconBounds.h"
 #include "iconlib/IconPicture.h"
 
 namespace gs {
@@ -110,8 +109,9 @@ std::optional<std::size_t> TSameImages::Seen(const TQBIcon& icon, std::size_t pl
     return at->second;
 }
 
-TListDecodeBudget::TListDecodeBudget(std::uint64_t fileBytes)
-    : left_(std::clamp(std::min(fileBytes, kCeilingPixels) * kPixelsPerFileByte, kFloorPixels, kCeilingPixels)) {}
+TListDecodeBudget::TListDecodeBudget(std::uint64_t fileBytes, std::stop_token stop)
+    : decodes_(std::clamp(std::min(fileBytes, kCeilingPixels) * kPixelsPerFileByte, kFloorPixels, kCeilingPixels),
+               std::move(stop)) {}
 
 std::uint64_t TListDecodeBudget::CostOf(const TQBIcon& icon) {
     std::uint64_t largest = 0;
@@ -121,19 +121,19 @@ std::uint64_t TListDecodeBudget::CostOf(const TQBIcon& icon) {
         const TQBIconImage& image = *images.GetImage(i);
         exact32 = exact32 || (image.Width() == 32 && image.Height() == 32);
         exact16 = exact16 || (image.Width() == 16 && image.Height() == 16);
-        // A side past the largest is never decoded: only its header is read.
-        const auto side = bounds::declaredSide(image.Data());
-        if (side && bounds::sideFits(*side))
-            largest = std::max(largest, std::uint64_t(side->width) * std::uint64_t(side->height));
+        largest = std::max(largest, TDecodeAllowance::PixelsOf(image));
     }
-    return (exact32 ? 32 * 32 : largest) + (exact16 ? 16 * 16 : largest);
+    constexpr std::uint64_t kExact32 = std::max<std::uint64_t>(32 * 32, TDecodeAllowance::kLeastPixels);
+    constexpr std::uint64_t kExact16 = std::max<std::uint64_t>(16 * 16, TDecodeAllowance::kLeastPixels);
+    return (exact32 ? kExact32 : largest) + (exact16 ? kExact16 : largest);
 }
 
-bool TListDecodeBudget::Take(const TQBIcon& icon) {
-    const std::uint64_t cost = CostOf(icon);
-    if (cost > left_) return false;
-    left_ -= cost;
-    return true;
+TListPictures TListDecodeBudget::Pictures(const TQBIcon& icon) {
+    if (CostOf(icon) > decodes_.Left()) return {};
+    TListPictures pictures;
+    pictures.Icon32 = TListPicture::FromIcon(GetIconOfSize(icon, kIconSize32, decodes_).get());
+    pictures.Icon16 = TListPicture::FromIcon(GetIconOfSize(icon, kIconSize16, decodes_).get());
+    return pictures;
 }
 
 }  // namespace gs

@@ -10,9 +10,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <tuple>
 #include <vector>
 
+#include "iconlib/IconChoice.h"
 #include "platform/Raster.h"
 
 namespace gs {
@@ -87,32 +89,44 @@ private:
     std::map<std::vector<ImageKey>, std::size_t> first_;
 };
 
+// The two pictures the list keeps of an icon.
+struct TListPictures {
+    TListPicture Icon32;
+    TListPicture Icon16;
+};
+
 // What the list pictures of one file may decode. A picture is made by decoding an image
 // (and scaling it), which costs time by its pixels, not by its bytes: a PNG of one colour
 // gives a million pixels from 4 KB, so a small module of many such images would take
-// minutes to list. The pixels decoded for a file's list pictures are held to a floor (16 of
-// the largest pictures, whatever the file) and a rate per byte of the file that real pictures
-// never reach, and to a ceiling whatever the file's size, so that no file lists in more than a
-// few seconds; icons past it are listed without pictures, as an image that cannot be decoded
-// is. The bytes are those the file really holds (FileDataBytes): a hole buys no pictures.
-// The figures are in docs/bounds.md.
+// minutes to list. The pixels of the images tried for a file's list pictures, decoded or not
+// (a choice passes over images that fail, each a whole decode, until one decodes), are held
+// to a floor (16 of the largest pictures, whatever the file) and a rate per byte of the file
+// that real pictures never reach, and to a ceiling whatever the file's size, so that no file
+// lists in more than a few seconds; icons past it are listed without pictures, as an image
+// that cannot be decoded is. The bytes are those the file really holds (FileDataBytes): a
+// hole buys no pictures. The figures are in docs/bounds.md.
 class TListDecodeBudget {
 public:
     static constexpr std::uint64_t kFloorPixels = std::uint64_t(1) << 24;    // 16 pictures of 1024 x 1024
     static constexpr std::uint64_t kCeilingPixels = std::uint64_t(1) << 27;  // 128 of them
     static constexpr std::uint64_t kPixelsPerFileByte = 32;
 
-    explicit TListDecodeBudget(std::uint64_t fileBytes);
-    // What making the icon's two list pictures decodes: for each size, the exact image of
-    // that size when there is one, else its largest image (what the choice falls back to
-    // is never larger), by the size each image's own header declares.
+    // Nothing more is tried once `stop` is asked.
+    explicit TListDecodeBudget(std::uint64_t fileBytes, std::stop_token stop = {});
+    // What making the icon's two list pictures costs when the first image each tries
+    // decodes: for each size, the exact image of that size when there is one, else its
+    // largest image (what the choice falls back to is never larger), each by what trying it
+    // costs (TDecodeAllowance::PixelsOf).
     static std::uint64_t CostOf(const TQBIcon& icon);
-    // True, the cost counted, when the icon's pictures fit what is left.
-    bool Take(const TQBIcon& icon);
-    std::uint64_t Left() const { return left_; }
+    // The icon's two list pictures; none when CostOf does not fit what is left. Each image
+    // tried on the way is counted, decoded or not, and one that does not fit what is left is
+    // not tried: an icon whose images fail one after another spends what is left at most,
+    // and a picture no image tried for it gave stays empty.
+    TListPictures Pictures(const TQBIcon& icon);
+    std::uint64_t Left() const { return decodes_.Left(); }
 
 private:
-    std::uint64_t left_;
+    TDecodeAllowance decodes_;
 };
 
 }  // namespace gs

@@ -35,10 +35,11 @@ std::string ImageInfoText(const TQBIconImage& image);
 // their own order). The icon itself is left as it is.
 std::vector<const TQBIconImage*> PreviewImages(const TQBIcon& icon);
 
-// The pixels the pictures of one preview hold in all: 32 million (128 MB of pixmaps), some
-// thirty images of the largest side. An icon file may hold thousands of images of 1024 x
-// 1024 in a few kilobytes each (PNGs of one colour), which drawn each at its own size would
-// take gigabytes; the pane shows a few of them at a time anyway.
+// The pixels of the images one preview tries to decode in all: 32 million (128 MB of pixmaps
+// at most), some thirty images of the largest side. An icon file may hold thousands of images
+// of 1024 x 1024 in a few kilobytes each (PNGs of one colour), which drawn each at its own size
+// would take gigabytes, and each such image that fails late (its last chunk damaged) costs a
+// whole decode to refuse; the pane shows a few of them at a time anyway.
 inline constexpr std::uint64_t kPreviewPixels = std::uint64_t(1) << 25;
 
 // One line of the preview: its image, its text and its picture decoded (none for an image
@@ -50,8 +51,8 @@ struct TPreviewLine {
 };
 
 // The preview of the icon: a line per image in PreviewImages order, the pictures decoded one
-// at a time while the pixels of those before leave room for the next (by the size its own
-// header declares, before decoding it).
+// at a time while the pixels of the images tried before, decoded or not, leave room for the
+// next (by the size its own header declares, before decoding it).
 std::vector<TPreviewLine> PreviewLines(const TQBIcon& icon);
 
 // The caption an entry takes when its editor closes with `edited`: the old caption for an

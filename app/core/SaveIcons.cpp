@@ -113,8 +113,8 @@ bool TIconSaveWriter::SaveAsIcon(TBatchIconSize size, const TQBIcon& icon, const
 }
 
 bool TIconSaveWriter::Write(TBatchFormat format, TBatchIconSize size, const TQBIcon& icon,
-                            const std::filesystem::path& file) const {
-    return WriteIconAs(format, icon, SaveImageChoice(size, saveAllSizes_), transparent_, file);
+                            const std::filesystem::path& file, const std::stop_token& stop) const {
+    return WriteIconAs(format, icon, SaveImageChoice(size, saveAllSizes_), transparent_, file, stop);
 }
 
 int SaveSelected(TBatchFormat format, TBatchIconSize size, const std::vector<TIconDef*>& entries,
@@ -143,7 +143,9 @@ int SaveSelected(TBatchFormat format, TBatchIconSize size, const std::vector<TIc
             }
             // The new file replaces the old one only once it is whole; an icon that gives
             // nothing to write leaves the old file and is not counted.
-            if (writer.Write(format, size, *icons.Take(i), file)) ++tally.count;
+            if (writer.Write(format, size, *icons.Take(i), file, stop)) ++tally.count;
+            // A stop asked meanwhile ends the save here; a choice it cut short wrote nothing.
+            if (stop.stop_requested()) throw tally.cancelled();
         } catch (const EQBException&) {
             throw;
         } catch (const std::exception& e) {

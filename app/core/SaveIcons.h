@@ -51,8 +51,11 @@ public:
     TIconSaveWriter(bool saveAllSizes, bool transparent) : saveAllSizes_(saveAllSizes), transparent_(transparent) {}
 
     // Writes the icon into `file` (its name as given); true when a file was written. Write
-    // errors raise; a file that would be replaced stays until the new one is whole.
-    bool Write(TBatchFormat format, TBatchIconSize size, const TQBIcon& icon, const std::filesystem::path& file) const;
+    // errors raise; a file that would be replaced stays until the new one is whole. The
+    // images tried are held as WriteIconAs holds them, and nothing is written once `stop`
+    // is asked.
+    bool Write(TBatchFormat format, TBatchIconSize size, const TQBIcon& icon, const std::filesystem::path& file,
+               const std::stop_token& stop = {}) const;
     bool SaveAsIcon(TBatchIconSize size, const TQBIcon& icon, const std::filesystem::path& file) const;
 
 private:
@@ -85,11 +88,12 @@ public:
 
 // The save driver over a snapshot of the selected entries, in list order: the destination,
 // one file per entry, the replace question, the result. Answers the number of files
-// written. The user's Cancel, and a stop asked for between two entries, raise
-// ESaveCancelled; a failure to load an icon raises EQBException; any other failure skips
-// its entry, and the result (or the cancellation) tells how many failed, the first and
-// why. The source files are read through `reader` (TIconsInTurn): a file whose entries
-// follow one another is read once, and the icons read go when the save ends.
+// written. The user's Cancel, and a stop, raise ESaveCancelled: a stop asked while an
+// entry's image is chosen ends the save before its next try, writing nothing for it. A
+// failure to load an icon raises EQBException; any other failure skips its entry, and the
+// result (or the cancellation) tells how many failed, the first and why. The source files
+// are read through `reader` (TIconsInTurn): a file whose entries follow one another is read
+// once, and the icons read go when the save ends.
 int SaveSelected(TBatchFormat format, TBatchIconSize size, const std::vector<TIconDef*>& entries,
                  const TKAVUOptions& options, ISaveQuestions& ui, const std::stop_token& stop = {},
                  TIconFileReader reader = ReadIconFile);

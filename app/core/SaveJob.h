@@ -1,8 +1,9 @@
 #pragma once
 // Saving the selected icons as a job (Job.h): the save loop runs on a worker and asks its
 // questions (the folder, the file names, replace? with Yes to All, the result) of the
-// window's answers on the receiving thread, waiting for each. A stop, the user's Cancel or
-// a window that goes away ends the loop between two entries.
+// window's answers on the receiving thread, waiting for each. The user's Cancel ends the
+// loop between two entries; a stop, or a window that goes away, before the next image an
+// entry's choice would try.
 #include <vector>
 
 #include "app/core/Job.h"

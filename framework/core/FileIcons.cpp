@@ -5,6 +5,7 @@
 
 #include "framework/core/SysUtils.h"
 #include "iconlib/IconBounds.h"
+#include "iconlib/IconChoice.h"
 #include "iconlib/IconLibrary.h"
 #include "iconlib/IconPicture.h"
 #include "platform/ByteReader.h"
@@ -100,6 +101,13 @@ std::unique_ptr<TQBIcon> GetFileIcon(const std::string& fileName, const TMimeInf
         if (auto icon = ExtractIconFromFile(iconFile, iconIndex - 1)) return icon;
     }
     return ExtractIconFromFile(fileName, 0);
+}
+
+std::unique_ptr<TQBHiResIcon> GetFileIconPicture(const std::string& fileName, int size, const TMimeInfo& mime) {
+    const std::unique_ptr<TQBIcon> icon = GetFileIcon(fileName, mime);
+    if (!icon) return nullptr;
+    TDecodeAllowance decodes(kIconChoicePixels);
+    return GetIconOfSize(*icon, size, decodes);
 }
 
 }  // namespace gs

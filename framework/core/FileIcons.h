@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/core/MimeInfo.h"
+#include "iconlib/HiResIcon.h"
 #include "iconlib/Icon.h"
 
 namespace gs {
@@ -22,5 +23,11 @@ std::unique_ptr<TQBIcon> ExtractIconFromFile(const std::string& fileName, int in
 // The registered icon of the file's type (GetFileDefaultIcon), at its index and then one
 // before it; else the file's own icon 0. The error of ExtractIconFromFile passes on.
 std::unique_ptr<TQBIcon> GetFileIcon(const std::string& fileName, const TMimeInfo& mime = TMimeInfo::Session());
+
+// GetFileIcon's icon drawn at Size (48, 32 or 16) as GetIcon32 and its kin choose it, trying
+// no more than kIconChoicePixels (File Properties waits for it); null for a file without an
+// icon or when nothing tried decodes. The error of ExtractIconFromFile passes on.
+std::unique_ptr<TQBHiResIcon> GetFileIconPicture(const std::string& fileName, int size,
+                                                 const TMimeInfo& mime = TMimeInfo::Session());
 
 }  // namespace gs

@@ -10,7 +10,6 @@
 #include "codecs/ui/QtRaster.h"
 #include "framework/core/FileIcons.h"
 #include "framework/ui/QtBridge.h"
-#include "iconlib/IconChoice.h"
 
 namespace gs {
 
@@ -39,8 +38,7 @@ QLineEdit* field(QWidget* page, const char* name, const char* caption, int y, co
 // read ("File is not an executable." leaves the place empty).
 QImage fileIcon(const std::string& fileName) {
     try {
-        const std::unique_ptr<TQBIcon> icon = GetFileIcon(fileName);
-        const std::unique_ptr<TQBHiResIcon> shown = icon ? GetIcon32(*icon) : nullptr;
+        const std::unique_ptr<TQBHiResIcon> shown = GetFileIconPicture(fileName, kIconSize);
         return shown && !shown->Empty() ? ToQImage(*shown->Handle()) : QImage();
     } catch (const std::exception&) {
         return {};

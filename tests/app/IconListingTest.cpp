@@ -296,20 +296,23 @@ std::unique_ptr<TQBIcon> iconOf(const std::vector<std::pair<int, TBytes>>& image
 
 }  // namespace
 
-// What a list picture costs is the pixels it decodes: the exact image of each list size, or
-// the largest image the icon would be scaled from; images larger than any icon are never
-// decoded. A file's budget is its floor, or its rate per byte for larger files, up to a ceiling.
-TEST(ListDecodeBudget, CountsThePixelsTheListPicturesDecodeAndStopsAtTheFilesShare) {
-    const std::uint64_t large = 1024 * 1024;
+// What a list picture costs is the pixels of the images it tries, decoded or not: at most
+// the exact image of each list size, or the largest image the icon would be scaled from,
+// when the first tried decodes; images larger than any icon are never decoded. A file's
+// budget is its floor, or its rate per byte for larger files, up to a ceiling.
+TEST(ListDecodeBudget, CountsThePixelsOfEveryImageTriedAndStopsAtTheFilesShareOrAStop) {
+    const std::uint64_t large = 1024 * 1024, least = TDecodeAllowance::kLeastPixels;
+    static_assert(least == 32 * 32);
     const struct {
         std::vector<std::pair<int, TBytes>> images;
         std::uint64_t cost;
     } cases[] = {
         {{{1024, pngHeader(1024)}}, 2 * large},
-        {{{1024, pngHeader(1024)}, {32, dibSpec(32, 8).data}, {16, dibSpec(16, 4).data}}, 32 * 32 + 16 * 16},
-        {{{1024, pngHeader(1024)}, {32, dibSpec(32, 8).data}}, 32 * 32 + large},
+        {{{1024, pngHeader(1024)}, {32, dibSpec(32, 8).data}, {16, dibSpec(16, 4).data}}, 2 * least},
+        {{{1024, pngHeader(1024)}, {32, dibSpec(32, 8).data}}, least + large},
         {{{48, dibSpec(48, 8).data}, {24, dibSpec(24, 8).data}}, 2 * 48 * 48},
-        {{{256, pngHeader(4096)}}, 0},
+        {{{24, dibSpec(24, 8).data}}, 2 * least},     // any try costs a 32 x 32 picture at least,
+        {{{256, pngHeader(4096)}}, 2 * least},        // one refused at its header too
         {{}, 0},
     };
     for (const auto& c : cases) EXPECT_EQ(TListDecodeBudget::CostOf(*iconOf(c.images)), c.cost) << &c - cases;
@@ -324,14 +327,19 @@ TEST(ListDecodeBudget, CountsThePixelsTheListPicturesDecodeAndStopsAtTheFilesSha
             fileSize > (std::uint64_t(4) << 20)
                 ? TListDecodeBudget::kCeilingPixels
                 : std::max(TListDecodeBudget::kFloorPixels, fileSize * TListDecodeBudget::kPixelsPerFileByte);
-        EXPECT_TRUE(budget.Take(*cheap));
-        int made = 0;
-        while (budget.Take(*one)) ++made;
-        const std::uint64_t afterCheap = limit - (32 * 32 + 16 * 16);
-        EXPECT_EQ(std::uint64_t(made), afterCheap / (2 * large)) << fileSize;
+        EXPECT_FALSE(budget.Pictures(*cheap).Icon16.Empty());
+        // `one` cannot be decoded: each of its pictures tries it, and pays for it all the same.
+        const std::uint64_t afterCheap = limit - 2 * least;
+        for (std::uint64_t i = 0; i <= afterCheap / (2 * large); ++i) EXPECT_TRUE(budget.Pictures(*one).Icon32.Empty());
         EXPECT_EQ(budget.Left(), afterCheap % (2 * large)) << fileSize;
-        EXPECT_TRUE(budget.Take(*cheap)) << "what is left still makes small pictures";
+        EXPECT_FALSE(budget.Pictures(*cheap).Icon32.Empty()) << "what is left still makes small pictures";
     }
+    // Once a stop is asked nothing more is tried, and nothing is counted.
+    std::stop_source stop;
+    TListDecodeBudget stopped(0, stop.get_token());
+    stop.request_stop();
+    EXPECT_TRUE(stopped.Pictures(*cheap).Icon32.Empty());
+    EXPECT_EQ(stopped.Left(), TListDecodeBudget::kFloorPixels);
 }
 
 // Past the budget, icons are listed with their flags but without pictures; before it, and

@@ -19,6 +19,7 @@
 #include "app/ui/ElidedLabel.h"
 #include "app/core/ListWork.h"
 #include "app/ui/IconListView.h"
+#include "iconlib/IconChoice.h"
 
 using namespace gs;
 using namespace gstest;
@@ -236,7 +237,7 @@ TEST(ListCommands, PreviewLinesPastThePreviewsPixelsKeepTheirRoomWithoutAPicture
     Tree dir;
     TRaster solid(1024, 1024);
     solid.Fill(makeArgb(1, 2, 3));
-    const std::size_t fitting = std::size_t((kPreviewPixels - 16 * 16) / (1024 * 1024));
+    const std::size_t fitting = std::size_t((kPreviewPixels - TDecodeAllowance::kLeastPixels) / (1024 * 1024));
     std::vector<ImageSpec> images(fitting + 3, ImageSpec{makePngImage(solid), 0, 0, 0, 32});
     images.push_back(dibSpec(16, 4));
     dir.put("large.ico", makeIcoFile(images));

@@ -9,6 +9,7 @@
 #include "app/core/ListWork.h"
 #include "framework/core/Exceptions.h"
 #include "iconlib/Icon.h"
+#include "iconlib/IconChoice.h"
 #include "iconlib/IconPicture.h"
 #include "platform/ByteSource.h"
 #include "support/IconMaker.h"
@@ -200,7 +201,7 @@ TEST(ListWork, PreviewPicturesStopAtTheirPixelsAndLaterLinesAreBlank) {
     TRaster solid(1024, 1024);
     solid.Fill(makeArgb(1, 2, 3));
     const ImageSpec large{makePngImage(solid), 0, 0, 0, 32};
-    const std::uint64_t fitting = (kPreviewPixels - 16 * 16 - 32 * 32) / (1024 * 1024);
+    const std::uint64_t fitting = (kPreviewPixels - 2 * TDecodeAllowance::kLeastPixels) / (1024 * 1024);
     std::vector<ImageSpec> images(std::size_t(fitting + 2), large);
     images.push_back(dibSpec(32, 8));
     images.push_back(dibSpec(16, 4));

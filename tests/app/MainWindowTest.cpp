@@ -11,6 +11,7 @@
 #include <QDragEnterEvent>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QMimeData>
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <map>
 
 #include "app/MainWindowProbe.h"
@@ -677,6 +679,51 @@ TEST(TKAVUMain, PngImagesWhoseStreamsGoOnListAndPreviewAtTheCostOfTheirPixels) {
         for (int y = 0; y < want.Height(); y += 5)
             for (int x = 0; x < want.Width(); x += 3) ASSERT_EQ(got.pixel(x, y), want.Pixel(x, y)) << x << "," << y;
     }
+}
+
+TEST(TKAVUMain, ImagesThatFailLateAreTriedNoMoreThanTheListThePreviewAndFilePropertiesPayFor) {
+    // An icon file of one icon of 48 PNG images of 1024 x 1024 whose last chunk is damaged:
+    // each inflates all its rows before it is refused. Listed, clicked and shown in File
+    // Properties (F4), the images tried are those each road's budget pays for, a million
+    // pixels each: 16 for the list's two pictures (the floor of a small file), 32 for the
+    // preview's lines, 16 for File Properties. No picture comes of them.
+    Window t;
+    Tree dir;
+    TRaster clear(1024, 1024);
+    clear.Fill(makeArgb(0, 0, 0, 0));
+    const ImageSpec late{lateFailingPng(clear), 0, 0, 0, 32};
+    const std::string file = dir.put("late.ico", makeIcoFile(std::vector<ImageSpec>(48, late))).string();
+    const std::uint64_t rows = 1024 * (1 + 4 * 1024);  // what one try inflates
+    auto tries = [&](const std::function<void()>& road) {
+        const std::uint64_t before = inflatedBytes();
+        road();
+        return (inflatedBytes() - before) / rows;
+    };
+    EXPECT_EQ(tries([&] { t.listWith([&] { t.w->SelectFile(file); }); }), 16u);
+    ASSERT_EQ(t.names().size(), 1u);
+    const TIconDef& entry = *TMainWindowProbe(*t.w).Listing().Icons()->GetItem(0);
+    EXPECT_TRUE(entry.Icon32.Empty() && entry.Icon16.Empty());
+    TIconListView& list = t.w->ListView();
+    EXPECT_EQ(tries([&] {
+                  list.Selection().select(list.IconView()->model()->index(0, 0), QItemSelectionModel::Select);
+                  t.w->alMainUpdate();
+              }),
+              32u);
+    const TMainWindowProbe probe(*t.w);
+    ASSERT_EQ(probe.PreviewLines().size(), 48);
+    for (int i = 0; i < 48; ++i) EXPECT_FALSE(probe.PreviewLineHasPicture(i)) << i;
+    bool propertiesShown = false, iconShown = true;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        propertiesShown = true;
+        if (auto* icon = modal->findChild<QLabel*>("imgIcon")) iconShown = !icon->pixmap().isNull();
+        modal->close();
+    });
+    EXPECT_EQ(tries([&] { t.w->Guard([&] { t.w->Execute(A::actIconFileProperties); }); }), 16u);
+    EXPECT_TRUE(propertiesShown);
+    EXPECT_FALSE(iconShown);
+    EXPECT_TRUE(t.services.boxes.empty());
 }
 
 TEST(TKAVUMain, TheOptionsGiveTheListItsColoursFontAndTheRecentListsTheirLimit) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <stop_token>
 
 #include "app/SaveMaterial.h"
 #include "framework/core/Exceptions.h"
@@ -372,5 +373,42 @@ TEST(SaveSelected, AnIconThatCannotBeDecodedIsAFailureOfItsOwnAndNoBlankPicture)
             }
             EXPECT_TRUE(SafeFileExists(file)) << file;
         }
+    }
+}
+
+// A stop asked once an entry's save has begun (here as its file is read, on the save's own
+// thread) ends the save before that entry's choice tries an image: nothing is written for it,
+// even for an icon whose choice would have drawn it (a 16 x 16 re-rendered at 48), and it is
+// told as no failure. The entries before it stay written.
+TEST(SaveSelected, AStopAskedWhileAnEntryIsChosenEndsTheSaveBeforeItsNextTry) {
+    Tree files;
+    TRaster clear(1024, 1024);
+    clear.Fill(makeArgb(0, 0, 0, 0));
+    const auto small = files.put("small.ico", makeIcoFile({dibSpec(16, 4, 2)}));
+    const auto late = files.put("late.ico", makeIcoFile(std::vector<ImageSpec>(8, ImageSpec{lateFailingPng(clear), 0, 0, 0, 32})));
+    const struct {
+        std::vector<std::pair<std::filesystem::path, int>> order;
+        const char* told;
+        std::size_t written;
+    } rows[] = {
+        {{{small, 0}}, "Operation cancelled by user. Saved 0 bitmap(s).", 0},
+        {{{small, 0}, {late, 0}}, "Operation cancelled by user. Saved 1 bitmap(s).", 1},
+    };
+    for (const auto& row : rows) {
+        ManyFiles t(row.order);
+        std::stop_source stop;
+        const std::filesystem::path last = row.order.back().first;
+        auto reader = [&](TQBIconLibrary& into, const std::filesystem::path& file) {
+            if (file == last) stop.request_stop();
+            return into.Read(file);
+        };
+        try {
+            SaveSelected(TBatchFormat::bfBMP, TBatchIconSize::bs48, t.defs, t.options, t.ui, stop.get_token(), reader);
+            ADD_FAILURE() << "the save was not stopped";
+        } catch (const ESaveCancelled& e) {
+            EXPECT_EQ(std::string(e.what()), row.told);
+        }
+        EXPECT_TRUE(t.ui.results.empty());
+        EXPECT_EQ(std::size_t(std::distance(std::filesystem::directory_iterator(t.out), {})), row.written);
     }
 }

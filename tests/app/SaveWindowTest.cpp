@@ -31,6 +31,7 @@
 #include "platform/PrivateTemp.h"
 #include "support/BytesRead.h"
 #include "support/DialogFrame.h"
+#include "support/InflateCount.h"
 #include "support/SmallDisk.h"
 #include "platform/AtomicFile.h"
 #include "platform/Errors.h"
@@ -361,6 +362,51 @@ TEST(SaveWindow, AnIconThatCannotBeDecodedIsToldInTheResult) {
     EXPECT_EQ(t.desktop.boxes[0].msg, "3 icon(s) saved.");
     EXPECT_EQ(t.desktop.boxes[0].type, int(TQBMessageType::mtInformation));
     EXPECT_EQ(fileBytes((t.out / "bad_1.ico").string()), fileBytes(bad.string()));
+}
+
+// Entries whose 48 images all fail late (each a whole decode, 1024 rows inflated, to refuse),
+// saved or copied at a size they lack: each entry's choice tries no more of them than one
+// choice may (16 of 1024 x 1024), nothing is written, and each entry is told as one whose
+// images cannot be decoded.
+TEST(SaveWindow, ImagesThatFailLateAreTriedNoMoreThanOneChoiceAllowsWhenSavedOrCopied) {
+    Window t;
+    TRaster clear(1024, 1024);
+    clear.Fill(makeArgb(0, 0, 0, 0));
+    const TBytes late = makeIcoFile(std::vector<ImageSpec>(48, ImageSpec{lateFailingPng(clear), 0, 0, 0, 32}));
+    t.put("src/a.ico", late);
+    t.put("src/b.ico", late);
+    t.list(t.dir("src"));
+    ASSERT_EQ(t.w->IconCount(), 2);
+    const std::uint64_t rows = 1024 * (1 + 4 * 1024);  // what one try inflates
+    const struct {
+        A action;
+        int selected;
+        std::uint64_t tries;
+        const char* told;
+    } cases[] = {
+        {A::actIconSave48x48Bitmaps, 2, 32, "2 bitmap(s) could not be saved. The first: Cannot save \""},
+        {A::actIconSave16x16Icons, 2, 32, "2 icon(s) could not be saved. The first: Cannot save \""},
+        {A::actEditCopy32x32ToClipboard, 1, 16, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.action));
+        t.desktop.boxes.clear();
+        QGuiApplication::clipboard()->clear();
+        t.select(c.selected);
+        t.w->alMainUpdate();  // the preview of the selection, which has budgets of its own
+        const std::uint64_t before = inflatedBytes();
+        t.run(c.action);
+        EXPECT_EQ((inflatedBytes() - before) / rows, c.tries);
+        EXPECT_EQ(t.written(), 0u);
+        if (!c.told) {
+            EXPECT_TRUE(t.desktop.boxes.empty());
+            EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+            continue;
+        }
+        ASSERT_EQ(t.desktop.boxes.size(), 1u);
+        EXPECT_EQ(t.desktop.boxes[0].msg.rfind(c.told, 0), 0u) << t.desktop.boxes[0].msg;
+        EXPECT_NE(t.desktop.boxes[0].msg.find("none of the icon's images can be decoded."), std::string::npos);
+    }
 }
 
 // Three modules of the same name in three folders, arranged by name: their numbered names

@@ -242,6 +242,19 @@ TEST(GifPicture, AnIconGivesItsThirtyTwoPixelImageAndAnEmptyIconAnEmptyFrame) {
     ASSERT_EQ(none.FrameCount(), 1);
     EXPECT_TRUE(none.Frame(0).Empty());
     EXPECT_EQ(none.SaveToBytes().size(), 14u);
+
+    // Images of 1024 x 1024 that fail late (each a whole decode to refuse) before a 48: past
+    // what one choice may try (16 of them), the 48 is not tried and the frame is empty.
+    TRaster clear(1024, 1024);
+    clear.Fill(makeArgb(0, 0, 0, 0));
+    for (const auto& [late, width] : {std::pair{15, 48}, std::pair{16, 0}}) {
+        std::vector<gstest::ImageSpec> images(std::size_t(late), gstest::ImageSpec{gstest::lateFailingPng(clear), 0, 0, 0, 32});
+        images.push_back(gstest::dibSpec(48, 8, 3));
+        TGIFImage shown;
+        shown.Assign(*iconOf(images));
+        ASSERT_EQ(shown.FrameCount(), 1);
+        EXPECT_EQ(shown.Frame(0).Width(), width) << late;
+    }
 }
 
 TEST(GifPicture, RenderingAndOptimisingReportTheirProgressInOrder) {

@@ -282,6 +282,38 @@ TEST(IconChoice, ImagesThatCannotBeDecodedAreLeftOut) {
     EXPECT_FALSE(GetPreviewBitmap(bad));
 }
 
+// A choice within an allowance pays for every image it tries, decoded or not, by the pixels
+// the image's own header declares: an image that does not fit what is left is passed over
+// as one that cannot be decoded, and nothing is tried once a stop is asked.
+TEST(IconChoice, AnAllowancePaysForEveryImageTriedDecodedOrNot) {
+    TIconImageHead head;
+    head.Width = head.Height = 64;
+    head.Planes = 1;
+    head.BitCount = 32;
+    const TBytes cutPng{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 64, 0, 0, 0, 64};
+    TQBIcon icon;
+    for (int i = 0; i < 3; ++i) icon.Images().Add(std::make_unique<TQBIconImage>(head, cutPng));
+    icon.Images().Add(makeImage(64, 64, solid(makeArgb(5, 6, 7))));
+    const std::uint64_t each = 64 * 64;
+    const struct {
+        std::uint64_t allowed;
+        bool stopped, drawn;
+        std::uint64_t left;
+    } cases[] = {{4 * each, false, true, 0}, {4 * each - 1, false, false, each - 1}, {4 * each, true, false, 4 * each}};
+    for (const auto& c : cases) {
+        std::stop_source stop;
+        if (c.stopped) stop.request_stop();
+        TDecodeAllowance decodes(c.allowed, stop.get_token());
+        const auto got = GetIconOfSize(icon, 32, decodes);
+        EXPECT_EQ(got != nullptr, c.drawn) << c.allowed;
+        if (got) {
+            EXPECT_EQ(centreOf(*got), makeArgb(5, 6, 7));
+        }
+        EXPECT_EQ(decodes.Left(), c.left) << c.allowed;
+    }
+    EXPECT_TRUE(GetIcon32(icon)) << "without an allowance every image may be tried";
+}
+
 TEST(RenderIcon, RenderedIconSavesAsAnIconFileOfItsPicture) {
     TQBIcon icon;
     icon.Images().Add(makeImage(16, 16, pattern(5)));

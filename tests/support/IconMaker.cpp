@@ -198,6 +198,12 @@ TBytes zeroTextChunk(std::size_t zeroBytes) {
     return text;
 }
 
+TBytes lateFailingPng(const TRaster& picture) {
+    TBytes png = makeLongStreamPng(picture, 0);
+    png.back() ^= 0xFF;
+    return png;
+}
+
 TBytes makeLongStreamPng(const TRaster& pic, std::uint32_t zeroMiB) {
     TBytes rows;
     for (int y = 0; y < pic.Height(); ++y) {

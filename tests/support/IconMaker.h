@@ -32,6 +32,9 @@ TBytes pngChunk(const char* tag, const TBytes& data);
 TBytes withPngChunks(const TBytes& png, const char* tag, const TBytes& data, int copies);
 // A zTXt chunk's data: the keyword "Comment" and `zeroBytes` zeros, compressed.
 TBytes zeroTextChunk(std::size_t zeroBytes);
+// The PNG stream of the picture with a wrong sum in its last chunk (IEND): every row is
+// there, so a decoder refuses it only once it has inflated them all.
+TBytes lateFailingPng(const gs::TRaster& picture);
 
 struct ImageSpec {
     TBytes data;
