@@ -147,6 +147,9 @@ rm -f long.raw
 # one of 8000 x 3200 (ImageMagick's) read in both readers and compose; a screen of 4000 x 3000
 # around one frame of 100 x 100 (gifsicle's) reads as it is; 500,000 frames of one pixel,
 # each with its control block (11 MB), are refused by both readers before they hold 400 MB.
+# A sanitizer's shadow memory and guard zones multiply what a program holds: there only the
+# outcomes are checked.
+limit=400; [ -n "${GS_SANITIZE:-}" ] && limit=1000000
 peak() {  # the command's peak memory in MB, and its exit status
   python3 -c "
 import resource, subprocess, sys
@@ -165,14 +168,14 @@ for f in big5000 big8000 screen; do
   for road in gif-decode rxgif gif-compose; do
     rm -rf shown
     read -r mb status < <(peak "$probe" $road $f.gif $([ $road = gif-compose ] && echo shown))
-    [ "$status" = 0 ] && [ "$mb" -lt 400 ] || fail "$f.gif, $road: status $status, $mb MB: $(tail -n 1 peak.err)"
+    [ "$status" = 0 ] && [ "$mb" -lt $limit ] || fail "$f.gif, $road: status $status, $mb MB: $(tail -n 1 peak.err)"
   done
 done
 rm -rf shown
 "$probe" gif-decode screen.gif | grep -qx "screen 4000 3000 .*" || fail "screen.gif: $(head -n 1 peak.err)"
 for road in gif-decode rxgif; do
   read -r mb status < <(peak "$probe" $road tiny.gif)
-  [ "$status" != 0 ] && [ "$mb" -lt 400 ] || fail "500,000 frames of one pixel, $road: status $status, $mb MB"
+  [ "$status" != 0 ] && [ "$mb" -lt $limit ] || fail "500,000 frames of one pixel, $road: status $status, $mb MB"
 done
 
 [ $checked -ge 21 ] || fail "only $checked files checked"
