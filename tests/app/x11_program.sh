@@ -10,6 +10,9 @@
 #                      print the main window's id
 #   xp_box_window      wait for a box of the program (a dialog of its name); print its id
 #   xp_popup_shows     wait until one of its popup menus shows
+#   xp_let_go          wait until no client holds the pointer or the keyboard grabbed: a menu
+#                      loop of the program has ended, and a key for the window manager reaches
+#                      it (asked of the server by $XGRABPROBE)
 #   xp_origin ID       the screen position of a window's client area: X Y
 #   xp_stop PID        end the program and reap it
 #   xp_menu            the id of the popup menu showing (fails when none shows)
@@ -47,6 +50,11 @@ xp_box_window() { xs_window "$XP_MAIN" DIALOG; }
 xp_menu() { xs_menu glyphscope; }
 
 xp_popup_shows() { xs_popup glyphscope; }
+
+xp_let_go() {
+  _xp_free() { [ "$("${XGRABPROBE:?the grab probe}")" = "pointer free keyboard free" ]; }
+  XS_SEEN=${XS_SEEN:-"$XGRABPROBE"} xs_wait "the pointer and the keyboard to be let go" _xp_free
+}
 
 xp_origin() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}'
