@@ -29,8 +29,9 @@ rm -rf build/ccache
 export CCACHE_DIR=$PWD/build/ccache CCACHE_BASEDIR=$PWD CCACHE_DEPEND=1 CCACHE_NOHASHDIR=1
 cached=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
-stage "the layer order of the includes"
+stage "the layer order of the includes, the threads' labels"
 python3 scripts/check_layers.py
+python3 scripts/check_thread_labels.py
 
 stage "full build and tests"
 rm -rf build/full

@@ -28,11 +28,11 @@ xs_start --wm
 windows() { xdotool search --onlyvisible --classname glyphscope 2>/dev/null | wc -l; }  # the program's shown windows
 "$GS" "/X:$WORK/icons" >out.txt 2>&1 &
 pid=$!
-win=$(xs_window '^Veltrazone Glyphscope') || { cat out.txt; exit 1; }
+win=$(xs_window '^Veltrazone Glyphscope$' NORMAL) || { cat out.txt; exit 1; }
 xs_no_splash glyphscope || exit 1
 xdotool mousemove 1020 760  # off the window: no hover highlight in the pictures
 xdotool windowactivate --sync "$win"
-xs_active '^Veltrazone Glyphscope' || exit 1
+xs_window_active "$win" || exit 1
 read -r cx cy cw < <(xwininfo -id "$win" |
   awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} END{print x, y, w}')
 
@@ -74,7 +74,7 @@ kill -CONT "$pid"
 shot click.png
 bar_alone click.png "Alt+click"
 xdotool key alt+Tab
-xs_active '^Veltrazone Glyphscope' || fail "Alt+Tab left another window active"
+xs_window_active "$win" || fail "Alt+Tab left another window active"
 shot tab.png
 bar_alone tab.png "Alt+Tab"
 
@@ -84,18 +84,17 @@ shot tapped.png tab.png
 bar tapped.png tapped.bar.png
 same start.bar.png tapped.bar.png && fail "Alt tapped alone did not select on the menu bar"
 xdotool key Return
-file_open() { [ "$(windows)" = 2 ]; }
-XS_SEEN=xs_names xs_wait "File's menu to open" file_open || fail "Return on the entered bar opened no menu"
+xs_popup glyphscope || fail "Return on the entered bar opened no menu"
 xdotool key Return
 if dialog=$(xs_window '^Please select the folder'); then
   shot dialog.png tapped.png
-  xdotool key Escape
+  xs_window_active "$dialog" && xdotool key Escape
   xs_gone '^Please select the folder' || fail "Esc left the folder dialog open"
 else
   fail "Alt, Return, Return did not show File's first command's dialog"
 fi
 
-xs_active '^Veltrazone Glyphscope' || fail "the main window did not come back after the dialog"
+xs_window_active "$win" || fail "the main window did not come back after the dialog"
 xdotool key alt+F4
 xs_exit "$pid" || { fail "Alt+F4 did not end the program"; kill "$pid"; }
 [ "${XS_RC:-1}" = 0 ] || fail "exit status ${XS_RC:-?} after Alt+F4"

@@ -40,8 +40,8 @@ xs_start --wm
 "$GS" "/X:$WORK/icons" >"$WORK/out" 2>&1 &
 pid=$!
 XS_PIDS+=($pid)
-main=$(xs_window "^Veltrazone Glyphscope") || { cat "$WORK/out"; exit 1; }
-xs_active "^Veltrazone Glyphscope" || exit 1
+main=$(xs_window "^Veltrazone Glyphscope$" NORMAL) || { cat "$WORK/out"; exit 1; }
+xs_window_active "$main" || exit 1
 xdotool mousemove 1020 760  # no hint in the status bar
 read -r mx my mw mh < <(xp_box "$main")
 
@@ -81,7 +81,7 @@ else
 fi
 
 # Select File: F1 opens its section; a path typed without an extension is opened as typed.
-xs_active "^Veltrazone Glyphscope" && xdotool key ctrl+f
+xs_window_active "$main" && xdotool key ctrl+f
 if xs_window "^Please select the file" >/dev/null && xs_active "^Please select the file"; then
   xdotool key F1
   xs_line "$WORK/opened" "^$(re "$(section 102)")\$" || fail "F1 in Select File did not open $(section 102)"
@@ -94,7 +94,7 @@ else
 fi
 
 # Select Folder: F1 opens its section.
-xs_active "^Veltrazone Glyphscope" && xdotool key ctrl+d
+xs_window_active "$main" && xdotool key ctrl+d
 if xs_window "^Please select the folder" >/dev/null && xs_active "^Please select the folder"; then
   xdotool key F1
   xs_line "$WORK/opened" "^$(re "$(section 101)")\$" || fail "F1 in Select Folder did not open $(section 101)"
@@ -105,7 +105,7 @@ else
 fi
 
 # Preferences, the editor's browse dialog: its type list, F1, and "my app" taken as typed.
-xs_active "^Veltrazone Glyphscope" && xdotool key alt+f Down p
+xs_window_active "$main" && xdotool key alt+f Down p
 if xs_window "^Preferences" >/dev/null && xs_active "^Preferences"; then
   xdotool key alt+l alt+Down  # the Application field, then its button's key
   if xs_window "^Select Icon Editing Application" >/dev/null && xs_active "^Select Icon Editing Application"; then
@@ -130,7 +130,7 @@ else
   fail "Alt+F, Down, P did not open Preferences"
 fi
 
-xs_active "^Veltrazone Glyphscope" && xdotool key alt+f Down x
+xs_window_active "$main" && xdotool key alt+f Down x
 if xs_exit $pid; then
   [ "$XS_RC" = 0 ] || fail "the program ended with status $XS_RC: $(cat "$WORK/out")"
 else
@@ -144,9 +144,9 @@ mkdir -p "$WORK/out-dir/sun_1.ico"  # a folder where the batch writes its first 
 "$GS" "/XBS:$WORK/icons/sun.ico,$WORK/out-dir" >"$WORK/batch.out" 2>&1 &
 batch=$!
 XS_PIDS+=($batch)
-if xs_window "^Glyphscope$" >/dev/null; then
+if box=$(xs_window "^Glyphscope$"); then
   xs_shot "$WORK/batch-failed.png"
-  xdotool key Return
+  xs_window_active "$box" && xdotool key Return
 else
   fail "a failing silent batch showed no box: $(cat "$WORK/batch.out")"
 fi

@@ -40,7 +40,7 @@ sqlite3 "$GLYPHSCOPE_REGISTRY" "SELECT data FROM reg_values WHERE name = 'IconEd
 xs_start --wm
 TMPDIR="$WORK/tmp" "$GS" "/X:$WORK/icons" >out.txt 2>&1 &
 pid=$!
-main=$(xs_window "^Veltrazone Glyphscope") || { echo "FAIL: no main window: $(cat out.txt)"; kill $pid; exit 1; }
+main=$(xs_window "^Veltrazone Glyphscope$" NORMAL) || { echo "FAIL: no main window: $(cat out.txt)"; kill $pid; exit 1; }
 
 # Ctrl+E runs only with exactly one icon selected and the scan ended: asked again until the
 # editor has run (a scan through / would keep the window busy, or list more than one).

@@ -28,8 +28,8 @@ xs_start --wm
 strace -f -qq -e trace=openat,open,statx,newfstatat,lstat,stat -o "$trace" "$GS" >"$WORK/out" 2>&1 &
 pid=$!
 XS_PIDS+=($pid)
-xs_window "^Veltrazone Glyphscope" >/dev/null || { cat "$WORK/out"; exit 1; }
-xs_active "^Veltrazone Glyphscope" || exit 1
+main=$(xs_window "^Veltrazone Glyphscope$" NORMAL) || { cat "$WORK/out"; exit 1; }
+xs_window_active "$main" || exit 1
 xdotool key ctrl+f
 xs_window "^Please select the file" >/dev/null || exit 1
 xs_active "^Please select the file" || exit 1

@@ -71,7 +71,7 @@ idle() {
   find_open || return 1
   xdotool key Escape
   xs_gone '^Find\.\.\.$' || fail "Escape left the Find dialog open"
-  xs_active "$XP_MAIN"
+  xs_window_active "$main"
 }
 
 shot() { xs_shot "$@" || fail "no settled screenshot $1"; }
@@ -79,10 +79,11 @@ mails() { ls | grep -c '^mail\.[0-9]'; }
 # missed PICTURE: a box says the search found nothing; once Enter closes it, nothing is
 # selected: F9 starts no composer (the next Send To is the only new mail).
 missed() {
-  xs_count "$XP_MAIN" 2 || { fail "no box after a search that finds nothing ($1)"; return; }
+  local box
+  box=$(xp_box_window) || { fail "no box after a search that finds nothing ($1)"; return; }
   shot "$1"
-  xdotool key Return
-  xs_count "$XP_MAIN" 1 || fail "Enter left the box open"
+  xs_window_active "$box" && xdotool key Return
+  xs_window_gone "$box" || fail "Enter left the box open"
   local before; before=$(mails)
   xdotool key F9
   find alpha
@@ -124,7 +125,7 @@ missed notfound.png
 # Shift+F10 and the Menu key each open the list's context menu.
 for key in shift+F10 Menu; do
   xdotool windowactivate --sync "$main" 2>/dev/null
-  xs_active "$XP_MAIN" || break
+  xs_window_active "$main" || break
   before=before-$key.png
   shot "$before"
   xdotool key "$key"

@@ -24,7 +24,7 @@ start() {
   read -r cx cy < <(xp_origin "$main")
 }
 stop() {  # the window manager's close request: the program saves its bars and ends with 0
-  wmctrl -c "Veltrazone Glyphscope"
+  wmctrl -i -c "$main"
   if ! xs_exit $pid; then fail "closing the main window left the program running"; kill -9 $pid; exit 1; fi
   [ "$XS_RC" = 0 ] || fail "closed with status $XS_RC"
 }
@@ -51,7 +51,7 @@ xs_active '^other$' || fail "the other program did not take the keyboard"
 xs_count "$TOOLBAR" 0 && xs_count "$MENU" 0 || fail "the floating bars stay while another program is active"
 /usr/bin/import -window root "$WORK/inactive.png"
 xdotool windowactivate "$main" 2>/dev/null
-xs_active "$XP_MAIN" || fail "the program did not get the keyboard back"
+xs_window_active "$main" || fail "the program did not get the keyboard back"
 xs_count "$TOOLBAR" 1 && xs_count "$MENU" 1 || fail "the floating bars do not come back with the program"
 /usr/bin/import -window root "$WORK/active.png"
 kill $other 2>/dev/null; wait $other 2>/dev/null
@@ -74,6 +74,7 @@ else
 fi
 xdotool key Escape Escape
 XS_SEEN=xs_names xs_wait "the View menu to close" eval '! xp_menu' || fail "Escape left the View menu open"
+xp_let_go || fail "the menu bar kept the mouse after Escape"  # a press given sooner is its own
 
 # Back onto the top dock by their captions: the menu bar first, at the form's top edge, then
 # the toolbar below it.

@@ -34,6 +34,7 @@ unset QT_QPA_PLATFORM
 xs_start --wm
 "$GS" > "$WORK/out" 2>&1 & pid=$!
 XS_SEEN="cat $WORK/out; xs_names"
+main=$(xs_window "^Veltrazone Glyphscope$" NORMAL) || exit 1
 # The first start: the tip of the day comes up over the main window.
 if xs_window "^Tip Of The Day" >/dev/null && xs_active "^Tip Of The Day"; then
   import -window root "$WORK/first-start.png"
@@ -42,7 +43,7 @@ if xs_window "^Tip Of The Day" >/dev/null && xs_active "^Tip Of The Day"; then
 else
   fail "no tip of the day at the first start"
 fi
-xs_active "^Veltrazone Glyphscope" || fail "the main window does not take the focus"
+xs_window_active "$main" || fail "the main window does not take the focus"
 
 xdotool key F1
 xs_line "$WORK/opened" "^$(re "$HELP")\$" || fail "F1 in the main window did not open $HELP"
@@ -61,7 +62,7 @@ else
 fi
 
 # F1 on a command of the File menu: the manual at the File menu's section, the menu closed.
-xs_active "^Veltrazone Glyphscope" && xdotool key alt+f Down
+xs_window_active "$main" && xdotool key alt+f Down
 if xs_popup glyphscope; then
   import -window root "$WORK/file-menu.png"
   xdotool key F1
@@ -72,7 +73,7 @@ else
   fail "Alt+F, Down opened no menu"
 fi
 
-xs_active "^Veltrazone Glyphscope" && xdotool key alt+f Down x
+xs_window_active "$main" && xdotool key alt+f Down x
 if xs_exit $pid; then
   [ "$XS_RC" = 0 ] || fail "the program ended with status $XS_RC: $(cat "$WORK/out")"
 else

@@ -27,10 +27,10 @@ done
 xs_start --wm
 "$GS" "/X:$WORK/icons" >out.txt 2>&1 &
 pid=$!
-win=$(xs_window '^Veltrazone Glyphscope') || { cat out.txt; exit 1; }
+win=$(xs_window '^Veltrazone Glyphscope$' NORMAL) || { cat out.txt; exit 1; }
 xdotool mousemove 1020 760  # off the window: no hover highlight in the pictures
 xdotool windowactivate --sync "$win"
-xs_active '^Veltrazone Glyphscope' || exit 1
+xs_window_active "$win" || exit 1
 
 same() { xs_same "$@"; }
 shot() { xs_shot "$@" || fail "no settled screenshot $1"; }
@@ -87,7 +87,7 @@ xdotool key F4
 props=$(xs_window '^File Properties') || fail "F4 showed no File Properties"
 if [ -n "$props" ]; then
   shot properties.png again-repainted.png
-  xdotool key Escape
+  xs_window_active "$props" && xdotool key Escape
   xs_gone '^File Properties' || fail "Esc left File Properties open"
 fi
 

@@ -33,10 +33,10 @@ xs_start --wm
 "$GS" "/X:$deep" >out.txt 2>&1 &
 pid=$!
 XS_PIDS+=($pid)
-win=$(xs_window '^Veltrazone Glyphscope') || { cat out.txt; exit 1; }
+win=$(xs_window '^Veltrazone Glyphscope$' NORMAL) || { cat out.txt; exit 1; }
 xdotool mousemove 1020 760  # off the window: no hover highlight in the pictures
 xdotool windowactivate --sync "$win"
-xs_active '^Veltrazone Glyphscope' || exit 1
+xs_window_active "$win" || exit 1
 shot listed.png
 eval "$(xdotool getwindowgeometry --shell "$win")"
 /usr/bin/convert listed.png -crop "${WIDTH}x40+${X}+$((Y + HEIGHT - 40))" +repage status.png
@@ -77,7 +77,7 @@ else
   fail "Alt+F, Down, P did not open Preferences"
 fi
 
-xs_active "^Veltrazone Glyphscope" && xdotool key alt+f Down x
+xs_window_active "$win" && xdotool key alt+f Down x
 xs_exit $pid || { fail "the program did not end"; kill -9 $pid; }
 [ $failures -eq 0 ] && echo "looks: status path elided, renamed entry in place, plain family names (screenshots in $WORK)"
 exit $failures

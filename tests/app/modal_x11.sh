@@ -24,8 +24,8 @@ xs_start --wm
 "$GS" "/X:$WORK/icons" >"$WORK/out" 2>&1 &
 pid=$!
 XS_PIDS+=($pid)
-main=$(xs_window "^Veltrazone Glyphscope") || { cat "$WORK/out"; exit 1; }
-xs_active "^Veltrazone Glyphscope" || exit 1
+main=$(xs_window "^Veltrazone Glyphscope$" NORMAL) || { cat "$WORK/out"; exit 1; }
+xs_window_active "$main" || exit 1
 read -r mx my mw mh < <(xwininfo -id "$main" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
   /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}')
 

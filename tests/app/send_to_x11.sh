@@ -31,7 +31,7 @@ sqlite3 "$GLYPHSCOPE_REGISTRY" "UPDATE reg_values SET data = 0 WHERE name = 'Sho
 xs_start --wm
 PATH="$WORK/bin:$PATH" "$GS" "/X:$WORK/icons" >out.txt 2>&1 &
 pid=$!
-main=$(xs_window "^Veltrazone Glyphscope") || { echo "FAIL: no main window: $(cat out.txt)"; kill $pid; exit 1; }
+main=$(xs_window "^Veltrazone Glyphscope$" NORMAL) || { echo "FAIL: no main window: $(cat out.txt)"; kill $pid; exit 1; }
 
 # F9 runs only once the scan has listed the icon: asked again until the composer has started.
 send() {
@@ -52,6 +52,9 @@ if [ -s mail.started ]; then
     import -window root answering.png 2>/dev/null
     xdotool key Escape Escape
     xs_no_popup glyphscope || fail "the menu did not close"
+    # The menu bar's loop holds the keyboard until the second Escape is through: a key for
+    # the window manager given sooner is the loop's.
+    xp_let_go || fail "the menu bar kept the keyboard"
   else
     fail "no menu opened while the composer ran"
   fi
@@ -59,19 +62,21 @@ if [ -s mail.started ]; then
   grep -q '/only_1\.ico$' mail.args || fail "the attachment is not the listed icon: $(tr '\n' ' ' <mail.args)"
 fi
 
-# Once the composer has returned the mail's job ends and the window closes (closing while it
-# is busy is answered with a box asking to stop first: answered, and the close asked again).
+# Once the composer has returned the mail's job ends and the window closes. Closing while it
+# is busy is answered with a box asking to stop first: answered on the box, and the close
+# asked again once the window has the keyboard back, each step once the last one shows.
 touch mail.release
-close() {
-  kill -0 $pid 2>/dev/null || return 0
-  if [ "$(xdotool search --onlyvisible --name "$XP_MAIN" 2>/dev/null | wc -l)" -gt 1 ]; then
-    xdotool key Return 2>/dev/null
-  else
-    xdotool windowactivate --sync "$main" key alt+F4 2>/dev/null
-  fi
-  ! kill -0 $pid 2>/dev/null
-}
-xs_wait "the program to close" close || { fail "the program did not end"; kill -9 $pid; }
+_ended_or_box() { ! kill -0 $pid 2>/dev/null || xs_find "$XP_MAIN" DIALOG >/dev/null; }
+for try in $(seq 20); do
+  xs_window_active "$main" || break
+  xdotool key alt+F4
+  XS_SEEN=xs_names xs_wait "the program to end or its box to come" _ended_or_box || break
+  box=$(xs_find "$XP_MAIN" DIALOG) || break
+  xdotool windowactivate "$box" 2>/dev/null
+  xs_window_active "$box" && xdotool key Return
+  xs_window_gone "$box" || break
+done
+kill -0 $pid 2>/dev/null && { fail "the program did not end: $(xs_names)"; kill -9 $pid; }
 xs_exit $pid
 [ "${XS_RC:-1}" = 0 ] || fail "the program ended with status ${XS_RC:-?}: $(cat out.txt)"
 

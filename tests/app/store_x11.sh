@@ -42,23 +42,21 @@ stored() {  # every option, favourite and recent list as sqlite3 reads them
 }
 # box_then_exit NAME PID: waits for the box over the main window, takes a picture, answers
 # it (and a tip of the day that the defaults bring), closes the window; status 0 expected.
-_is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 box_then_exit() {
-  local name=$1 pid=$2 id box
-  XS_SEEN="cat $name.out; xs_names" xs_no_splash glyphscope >/dev/null &&
-    XS_SEEN="cat $name.out; xs_names" xs_count "$XP_MAIN" 2 >/dev/null || {
+  local name=$1 pid=$2 id box tip
+  box=$(XS_SEEN="cat $name.out; xs_names" xp_box_window) &&
+    XS_SEEN="cat $name.out; xs_names" xs_window "$XP_MAIN" NORMAL >/dev/null &&
+    XS_SEEN="cat $name.out; xs_names" xs_no_splash glyphscope || {
     fail "$name: no box over the window: $(cat "$name.out")"; xp_stop "$pid"; return; }
   xs_shot "$name.png"
-  # The box is the smaller of the two windows of that name: answered once it has the keyboard.
-  box=$(for w in $(xdotool search --onlyvisible --name "$XP_MAIN"); do
-          echo "$(xdotool getwindowgeometry "$w" | awk '/Geometry/{split($2, s, "x"); print s[1] * s[2]}') $w"
-        done | sort -n | head -1 | cut -d' ' -f2)
+  # Answered once it has the keyboard.
   xdotool windowactivate "$box" 2>/dev/null
-  XS_SEEN="xdotool getactivewindow" xs_wait "the box to have the keyboard" _is_active "$box" || fail "$name: the box is not active"
+  xs_window_active "$box" || fail "$name: the box is not active"
   xdotool key Return
-  xs_count "$XP_MAIN" 1 >/dev/null || fail "$name: the box stayed"
+  xs_window_gone "$box" || fail "$name: the box stayed"
   if [ "$name" = busy ] || [ "$name" = layout ]; then
-    xs_window "^Tip Of The Day" >/dev/null && xdotool key Escape && xs_gone "^Tip Of The Day" || fail "$name: no tip"
+    tip=$(xs_window "^Tip Of The Day") && xs_window_active "$tip" && xdotool key Escape &&
+      xs_window_gone "$tip" || fail "$name: no tip"
   fi
   id=$(xp_main_window) || fail "$name: no main window after the box"
   xdotool key --window "$id" alt+F4
@@ -103,15 +101,8 @@ hold() {
   xs_line held.txt '^locked$' || fail "sqlite3 did not take the lock: $(cat held.txt)"
 }
 let_go() { printf 'COMMIT;\n' >&7; exec 7>&-; wait $holder; }
-# The store's box after the window has gone: a dialog of the program's name (the window's
-# bars, let go as it is destroyed, may show for a moment under the same name).
-store_box() {
-  local w
-  for w in $(xdotool search --onlyvisible --name "$XP_MAIN" 2>/dev/null); do
-    xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q DIALOG && { echo "$w"; return 0; }
-  done
-  return 1
-}
+# The store's box after the window has gone: a dialog of the program's name.
+store_box() { xs_find "$XP_MAIN" DIALOG; }
 
 if [ "$ROAD" = busy ]; then
 # Held by sqlite3 until the window is up and the program has said that the store is busy.
@@ -151,7 +142,8 @@ closed=${EPOCHREALTIME/./}
 # window (--window) leaves Alt down in the server for the keys that follow.
 xdotool windowactivate --sync "$id" 2>/dev/null
 xdotool key alt+F4
-xs_gone "$XP_MAIN" || fail "the window stayed: $(cat $ROAD.out)"
+# The window goes, by its id: the box that may follow at once has the window's name.
+xs_window_gone "$id" || fail "the window stayed: $(cat $ROAD.out)"
 fi
 
 if [ "$ROAD" = held ]; then
@@ -165,26 +157,23 @@ elif [ "$XS_RC" != 0 ]; then fail "exit status $XS_RC: $(cat held.out)"; fi
 fi
 
 if [ "$ROAD" = retry ] || [ "$ROAD" = cancel ] || [ "$ROAD" = full ]; then
-XS_SEEN="cat $ROAD.out; xs_names" xs_wait "the store's box" store_box || fail "no box while the store stayed held"
-box=$(store_box) || fail "$ROAD: the store's box went by itself: $(cat $ROAD.out)"
+box=$(XS_SEEN="cat $ROAD.out; xs_names" xp_box_window) || fail "no box while the store stayed held"
 xs_shot "$ROAD.png"
 [ "$ROAD" = retry ] && let_go
 # Retry is answered from the keyboard (Return, the default), Cancel by a click on its button
 # (the rightmost). A key or click that comes before the box takes input is lost: given again
 # until the box goes.
-_answered() { ! store_box >/dev/null; }
-_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$box" ]; }
 read -r bx by bw bh < <(xp_box "$box")
 for try in 1 2 3 4 5 6 7 8 9 10; do
   if [ "$ROAD" = retry ]; then
-    XS_SEEN="xdotool getactivewindow" xs_wait "the box to take the keyboard" _active || xdotool windowactivate "$box" 2>/dev/null
+    xs_window_active "$box" || xdotool windowactivate "$box" 2>/dev/null
     xdotool key Return
   else
     xdotool mousemove $((bx + bw - 51)) $((by + bh - 24)) click 1
   fi
-  XS_BOUND=3 xs_wait "the box to go" _answered 2>/dev/null && break
+  XS_BOUND=3 xs_window_gone "$box" 2>/dev/null && break
 done
-_answered || fail "$ROAD: the box was not answered"
+xs_window_gone "$box" || fail "$ROAD: the box was not answered"
 if ! xs_exit $pid; then fail "$ROAD: still running after the box"; xp_stop $pid
 elif [ "$XS_RC" = 98 ]; then fail "$ROAD: the file-size limit did not refuse a write"
 elif [ "$XS_RC" != "$([ "$ROAD" = full ] && echo 3 || echo 0)" ]; then fail "$ROAD: exit status $XS_RC: $(cat $ROAD.out)"; fi

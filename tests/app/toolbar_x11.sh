@@ -38,9 +38,9 @@ xdotool mousemove 5 760
 xs_shot "$WORK/escaped.png" && row "$WORK/escaped.png" "$WORK/row-escaped.png"
 xs_same "$WORK/row.png" "$WORK/row-escaped.png" || fail "Esc on the drop-down left the toolbar changed (row-escaped.png)"
 xdotool key ctrl+d
-if xs_window '^Please select the folder' >/dev/null; then
+if folder=$(xs_window '^Please select the folder'); then
   import -window root "$WORK/ctrl-d.png"
-  xdotool key Escape
+  xs_window_active "$folder" && xdotool key Escape
   xs_gone '^Please select the folder' || fail "Escape left the folder dialog open"
 else
   fail "Ctrl+D after Esc on the drop-down opened no folder dialog"

@@ -1,11 +1,18 @@
 # Sourced by the tests that drive the real program under X (after tests/support/xsession.sh).
-# Its splash, its main window and its popup menus all have the name "Veltrazone Glyphscope";
-# the menus are the windows of its class that the window manager does not manage (override
-# redirect) and are not tool tips.
+# Its splash, its main window, its boxes, its popup menus and tool tips all have the name
+# "Veltrazone Glyphscope"; they are told apart by their type (xs_type), never by the name or
+# the number of windows of that name: the main window is the normal one, a box a dialog, and
+# a box may come the moment the main window goes. A window waited for to go is waited for
+# by its id. The menus are the windows of its class that the window manager does not manage
+# (override redirect) and are not tool tips.
 #
 #   xp_main_window     wait until the main window is the active one and the splash has gone;
 #                      print the main window's id
+#   xp_box_window      wait for a box of the program (a dialog of its name); print its id
 #   xp_popup_shows     wait until one of its popup menus shows
+#   xp_let_go          wait until no client holds the pointer or the keyboard grabbed: a menu
+#                      loop of the program has ended, and a key for the window manager reaches
+#                      it (asked of the server by $XGRABPROBE)
 #   xp_origin ID       the screen position of a window's client area: X Y
 #   xp_stop PID        end the program and reap it
 #   xp_menu            the id of the popup menu showing (fails when none shows)
@@ -28,22 +35,25 @@
 XP_MAIN='^Veltrazone Glyphscope$'
 
 xp_main_window() {
-  xs_active "$XP_MAIN" || return 1
-  xs_count "$XP_MAIN" 1 || return 1  # the splash goes right after the main window shows
-  xdotool getactivewindow
+  local id
+  _xp_main_active() {
+    id=$(xdotool getactivewindow 2>/dev/null) && [ "$(xs_type "$id")" = NORMAL ] &&
+      xdotool getwindowname "$id" 2>/dev/null | grep -Eq -- "$XP_MAIN"
+  }
+  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "the main window to be active" _xp_main_active || return 1
+  xs_no_splash glyphscope || return 1
+  echo "$id"
 }
 
-xp_menu() {
-  local w
-  for w in $(xdotool search --onlyvisible --class glyphscope 2>/dev/null); do
-    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
-      ! xprop -id "$w" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q TOOLTIP && { echo "$w"; return 0; }
-  done
-  return 1
-}
+xp_box_window() { xs_window "$XP_MAIN" DIALOG; }
 
-xp_popup_shows() {
-  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "a popup menu of the program" xp_menu
+xp_menu() { xs_menu glyphscope; }
+
+xp_popup_shows() { xs_popup glyphscope; }
+
+xp_let_go() {
+  _xp_free() { [ "$("${XGRABPROBE:?the grab probe}")" = "pointer free keyboard free" ]; }
+  XS_SEEN=${XS_SEEN:-"$XGRABPROBE"} xs_wait "the pointer and the keyboard to be let go" _xp_free
 }
 
 xp_origin() {

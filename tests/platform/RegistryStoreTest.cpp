@@ -506,8 +506,9 @@ TEST(TRegistryStore, AStoreLaidOutOtherwiseIsMovedAsideAsDamaged) {
 // At the end of a run a store another process holds is not waited for change by change:
 // what it refuses is kept under the names the callers gave, nothing is said on its behalf
 // (the end tells what stays unsaved), and one flush waits afresh for all of it, the run's
-// own few seconds long spent, making it all once the other process lets go.
-TEST(TRegistryStore, AtTheEndOfARunOneFlushWaitsAfreshForEveryKeptChange) {
+// own few seconds long spent, making it all once the other process lets go. A suite of its
+// own: the other process is played by a thread, so ThreadSanitizer runs it.
+TEST(TRegistryStoreEndOfRun, AtTheEndOfARunOneFlushWaitsAfreshForEveryKeptChange) {
     TempDir d;
     const std::string file = d / "registry.sqlite3";
     TRegistryStore store(file);

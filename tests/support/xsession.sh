@@ -5,13 +5,21 @@
 #
 #   xs_start [--wm] [WxHxD]   start the server (and openbox), export DISPLAY; stopped at exit
 #   xs_wait DESC CMD...       poll CMD until it succeeds; on timeout print DESC and "$XS_SEEN"'s output
-#   xs_window REGEX           wait for a visible window whose name matches; print its id
+#   xs_window REGEX [TYPE]    wait for a visible window whose name matches (and whose type is
+#                             TYPE); print its id
+#   xs_find REGEX [TYPE]      the same without waiting: fails when no such window shows
+#   xs_type ID                the window's type as it tells the window manager (NORMAL, DIALOG,
+#                             SPLASH, TOOLTIP...): what tells a program's windows of one name apart
 #   xs_gone REGEX             wait until no visible window's name matches
+#   xs_window_gone ID         wait until the window ID no longer shows (unmapped or destroyed)
+#   xs_window_active ID       wait until the window ID is the active one
 #   xs_active REGEX           wait until the active window's name matches
 #   xs_count REGEX N          wait until exactly N visible windows' names match
 #   xs_line FILE REGEX        wait until FILE's last line matches (an extended regex)
-#   xs_popup CLASS            wait until CLASS shows a window besides its main one (a menu open)
-#   xs_no_popup CLASS         wait until CLASS shows its main window alone
+#   xs_menu CLASS             the id of a popup menu of CLASS showing (fails when none shows): a
+#                             window the window manager does not manage that is not a tool tip
+#   xs_popup CLASS            wait until a popup menu of CLASS shows
+#   xs_no_popup CLASS         wait until no popup menu of CLASS shows
 #   xs_no_splash CLASS        wait until CLASS shows no splash window
 #   xs_exit PID               wait for PID (a child of this shell) to end; its status in XS_RC
 #   xs_same A.png B.png       the two pictures are the same, pixel for pixel
@@ -58,7 +66,7 @@ xs_start() {
   local wm=0 screen=1024x768x24
   if [ "${1:-}" = --wm ]; then wm=1; shift; fi
   [ -n "${1:-}" ] && screen=$1
-  xs_missing Xvfb xdotool
+  xs_missing Xvfb xdotool xprop xwininfo
   [ $wm = 1 ] && xs_missing openbox wmctrl
   XS_DIR=$(mktemp -d)
   trap xs_stop EXIT
@@ -74,16 +82,43 @@ xs_start() {
   fi
 }
 
+xs_type() {
+  local types
+  types=$(xprop -id "$1" _NET_WM_WINDOW_TYPE 2>/dev/null) || return 1
+  case $types in
+    *"= _NET_WM_WINDOW_TYPE_"*) types=${types#*= _NET_WM_WINDOW_TYPE_}; echo "${types%%,*}" ;;
+    *) echo NORMAL ;;  # a window that names no type is a normal one
+  esac
+}
+
+xs_find() {
+  local w
+  for w in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [ -z "${2:-}" ] || [ "$(xs_type "$w")" = "$2" ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
+
 xs_window() {
   local id
-  _xs_find() { id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1); [ -n "$id" ]; }
-  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "a visible window named /$1/" _xs_find "$1" || return 1
+  _xs_find() { id=$(xs_find "$@"); }
+  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "a visible ${2:+$2 }window named /$1/" _xs_find "$1" "${2:-}" || return 1
   echo "$id"
 }
 
 xs_gone() {
   _xs_none() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
   XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "no visible window named /$1/" _xs_none "$1"
+}
+
+xs_window_gone() {
+  _xs_unseen() { ! xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "window $1 to go" _xs_unseen "$1"
+}
+
+xs_window_active() {
+  _xs_has_keys() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
+  XS_SEEN=${XS_SEEN:-"xdotool getactivewindow getwindowname"} xs_wait "window $1 to be active" _xs_has_keys "$1"
 }
 
 xs_active() {
@@ -101,16 +136,22 @@ xs_line() {
   XS_SEEN=${XS_SEEN:-"tail -1 $1"} xs_wait "the last line of $1 to match /$2/" _xs_last "$1" "$2"
 }
 
-xs_shown() { xdotool search --onlyvisible --classname "$1" 2>/dev/null | wc -l; }  # CLASS's shown windows
+xs_menu() {
+  local w
+  for w in $(xdotool search --onlyvisible --classname "$1" 2>/dev/null); do
+    xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' &&
+      [ "$(xs_type "$w")" != TOOLTIP ] && { echo "$w"; return 0; }
+  done
+  return 1
+}
 
 xs_popup() {
-  _xs_more() { [ "$(xs_shown "$1")" -gt 1 ]; }
-  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "a window of $1 besides its main one" _xs_more "$1"
+  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "a popup menu of $1" xs_menu "$1"
 }
 
 xs_no_popup() {
-  _xs_alone() { [ "$(xs_shown "$1")" = 1 ]; }
-  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "$1's main window alone" _xs_alone "$1"
+  _xs_no_menu() { ! xs_menu "$1"; }
+  XS_SEEN=${XS_SEEN:-"xs_names"} xs_wait "no popup menu of $1" _xs_no_menu "$1"
 }
 
 xs_no_splash() {
@@ -131,10 +172,10 @@ xs_exit() {
   wait "$1" 2>/dev/null || XS_RC=$?
 }
 
-xs_names() {  # the names of the visible windows, one line
+xs_names() {  # the names of the visible windows, with their ids and types, one line
   local w
   for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    printf '%s | ' "$(xdotool getwindowname "$w" 2>/dev/null)"
+    printf '%s (%s %s) | ' "$(xdotool getwindowname "$w" 2>/dev/null)" "$w" "$(xs_type "$w")"
   done
 }
 

@@ -30,13 +30,13 @@ settled() {  # settled NAME: the screen with the mouse away from the window, as 
   xs_shot "$WORK/$1.png"
 }
 no_grabs() {  # no_grabs WHEN
-  local state; state=$("$GRABS")
-  [ "$state" = "pointer free keyboard free" ] || fail "$1: the grabs are not given back ($state)"
+  xp_let_go || fail "$1: the grabs are not given back ($("$GRABS"))"
 }
 dialog_shows() {  # dialog_shows SHOT: the folder dialog shows (SHOT.png); Escape closes it
-  xs_window "$FOLDER" >/dev/null || return 1
+  local dialog
+  dialog=$(xs_window "$FOLDER") || return 1
   import -window root "$WORK/$1.png"
-  xdotool key Escape
+  xs_window_active "$dialog" && xdotool key Escape
   xs_gone "$FOLDER" || fail "$1: Escape left the folder dialog open"
 }
 file_menu() {  # opens File on the menu bar (the dock's first row)
