@@ -85,7 +85,7 @@ std::unique_ptr<TQBIconImage> TQBIconImage::TQBResourceIconImage(TByteReader& gr
     const auto resource = module.locate(RT_ICON, TResourceName::fromId(id));
     TSharedBytes data = resource ? pool.ImageData(*resource, 0, resource->Size(), iconBytes, what) : nullptr;
     if (data) return sizedFromData(head, std::move(data));
-    pool.TakeEntryWithoutImage(what);
+    pool.TakeObject(what);  // an entry without its image is paid for all the same
     return nullptr;
 }
 

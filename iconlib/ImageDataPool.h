@@ -43,13 +43,10 @@ public:
     // budget cannot take the image.
     TSharedBytes ImageData(const TByteReader& window, std::uint64_t offset, std::uint64_t length,
                           std::uint64_t& iconBytes, const std::string& what);
-    // Counts one more object the reading keeps (an icon and its name).
+    // Counts one more object the reading keeps (an icon and its name), or an entry of an icon
+    // group that gave no image: a module's groups may all lead to one directory, read again
+    // for each of them, so every entry read is paid for as the image it would have been.
     void TakeObject(const std::string& what) { budget_.TakeObject(what); }
-    // Counts an entry of an icon group that gave no image (its icon missing, its data outside
-    // the file or refused for its size) as the object its image would have been. A module's
-    // groups may all lead to one directory, read again for each of them: every entry read is
-    // paid for, so that what a file's groups name in all is bounded as its images are.
-    void TakeEntryWithoutImage(const std::string& what) { budget_.TakeObject(what); }
     const TReadBudget& Budget() const { return budget_; }
 
 private:

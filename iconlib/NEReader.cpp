@@ -125,7 +125,7 @@ void TQB16BitReader::AddGroupImage(TQBICL16Icon& icon, TByteReader& group, TImag
     if (TSharedBytes data = GroupImageData(head, id, pool, iconBytes, what))
         icon.Images().Add(TQBIconImage::TQBICL16IconImage(head, std::move(data)));
     else
-        pool.TakeEntryWithoutImage(what);
+        pool.TakeObject(what);  // an entry without its image is paid for all the same
 }
 
 void TQB16BitReader::LoadGroup(TQBICL16Icon& icon, std::size_t index, TImageDataPool& pool) {
